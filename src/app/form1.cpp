@@ -1,0 +1,286 @@
+#include "app/form1.h"
+
+#include <optional>
+
+#include "app/name_list.h"
+#include "common/text.h"
+#include "common/window_helper.h"
+#include "uia/element_search.h"
+#include "walk/viewer_checks.h"
+#include "walk/walk_items.h"
+
+namespace trel {
+namespace {
+
+const std::string kTitleSettingsCheck = "設定チェック";
+
+std::optional<Date> BoxDate(MainWindow& window, Ctl box) {
+  auto value = ReadDate(window.Text(box));
+  if (!value) return std::nullopt;
+  return value->date;
+}
+
+}  // namespace
+
+Form1::Form1(WalkContext& walk) : w_(walk), window_(walk.window), run_(walk.run) {
+  window_.SetEvents(this);
+  run_.Settings.Log = [this] { return window_.Checked(Ctl::chkLog); };
+}
+
+Form1::~Form1() { window_.SetEvents(nullptr); }
+
+bool Form1::Form_Load() {
+  if (window_.AnotherInstanceRunning()) return false;
+  if (!uia::uiInit(w_.uia)) {
+    window_.MessageBox("UI Automation を利用できないため、処理を行えません。\r\nツールを終了します。",
+                       MsgButtons::OK, MsgIcon::Exclamation, std::nullopt);
+    return false;
+  }
+  window_.SetText(Ctl::txtMsg, "条件を設定し処理ボタンを押下してください。");
+  SetSettingsEnabled(true);
+  window_.SetFocus(Ctl::chkDate);
+  return true;
+}
+
+void Form1::SetSettingsEnabled(bool enabled) {
+  for (Ctl c : {Ctl::fram1, Ctl::fram2, Ctl::fram3, Ctl::chkMovie, Ctl::chkPicture, Ctl::chkOther,
+                Ctl::chkOwn, Ctl::chkDelFreeUse, Ctl::cmdStart, Ctl::cmdTest})
+    window_.SetEnabled(c, enabled);
+  window_.SetEnabled(Ctl::cmdEnd, !enabled);
+}
+
+void Form1::chkDelFreeUse_Click() {
+  if (!window_.Checked(Ctl::chkDelFreeUse)) return;
+  const MsgAnswer answer = window_.MessageBox(
+      "2021年6月1日以前の容量カウント外も処理対象となります。\r\nよろしいですか？",
+      MsgButtons::YesNo, MsgIcon::None, std::string("設定確認"));
+  if (answer == MsgAnswer::No) window_.SetChecked(Ctl::chkDelFreeUse, false);
+}
+
+void Form1::chkOther_Click() {
+  if (!window_.Checked(Ctl::chkOther)) window_.SetChecked(Ctl::chkOwner, false);
+}
+
+void Form1::chkOwner_Click() {
+  if (window_.Checked(Ctl::chkOwner)) window_.SetChecked(Ctl::chkOther, true);
+}
+
+bool Form1::chkKind_Validate(Ctl leaving) {
+  if (window_.Checked(Ctl::chkMovie) || window_.Checked(Ctl::chkPicture)) return true;
+  window_.MessageBox("少なくとも動画 写真 のいずれかは処理対象にしてください。", MsgButtons::OK,
+                     MsgIcon::None, std::nullopt);
+  window_.SetChecked(leaving, true);
+  return false;
+}
+
+bool Form1::chkSource_Validate(Ctl leaving) {
+  if (window_.Checked(Ctl::chkOwn) || window_.Checked(Ctl::chkOther)) return true;
+  window_.MessageBox("少なくともファイル対象は、いずれかは処理対象にしてください。",
+                     MsgButtons::OK, MsgIcon::None, std::nullopt);
+  window_.SetChecked(leaving, true);
+  return false;
+}
+
+bool Form1::txtDate_Validate(Ctl box) {
+  const std::string text = Trim(window_.Text(box));
+  window_.SetText(box, text);
+  if (text.empty()) return true;
+  auto value = ReadDate(text);
+  if (!value) return false;
+  window_.SetText(box, FormatDateSlash(value->date));
+  return true;
+}
+
+bool Form1::CheckSettings() {
+  MainWindow& win = window_;
+  // Something to process.
+  if ((!win.Checked(Ctl::chkPicture) && !win.Checked(Ctl::chkMovie)) ||
+      (!win.Checked(Ctl::chkOwn) && !win.Checked(Ctl::chkOther))) {
+    win.SetFocus(Ctl::chkMovie);
+    win.MessageBox("何も対象とならない条件設定です。", MsgButtons::OK, MsgIcon::Information,
+                   kTitleSettingsCheck);
+    return false;
+  }
+  // Confirmations before deleting.
+  if (!run_.TestMode) {
+    if (win.Checked(Ctl::chkOwn) && win.Checked(Ctl::chkOther) &&
+        !win.Checked(Ctl::chkCameraName) && !win.Checked(Ctl::chkOwner)) {
+      if (win.MessageBox("全ての写真または動画がサーバーからの削除対象となっています。\r\n"
+                         "本当に削除処理を実行しますか？",
+                         MsgButtons::OKCancel, MsgIcon::Exclamation,
+                         std::string("危険削除条件アラート")) == MsgAnswer::Cancel)
+        return false;
+    }
+    if (win.Checked(Ctl::chkDelFreeUse)) {
+      if (win.MessageBox(
+              "2021年6月1日以前の容量カウント外も処理対象となります。\r\n処理を実行しますか？",
+              MsgButtons::OKCancel, MsgIcon::Exclamation,
+              std::string("設定確認アラート")) == MsgAnswer::Cancel)
+        return false;
+    }
+  }
+  // Date range.
+  Date start = kLatestDate;
+  Date end = kEarliestDate;
+  if (win.Checked(Ctl::chkDate)) {
+    auto start_box = BoxDate(win, Ctl::txtStartDate);
+    auto end_box = BoxDate(win, Ctl::txtEndDate);
+    if (!start_box && !end_box) {
+      win.SetFocus(Ctl::txtStartDate);
+      win.MessageBox("期間を指定する場合、少なくとも開始/終了のいずれかは指定してください。",
+                     MsgButtons::OK, MsgIcon::Information, kTitleSettingsCheck);
+      return false;
+    }
+    if (start_box && end_box && *end_box > *start_box) {
+      const std::string start_text = win.Text(Ctl::txtStartDate);
+      win.SetText(Ctl::txtStartDate, win.Text(Ctl::txtEndDate));
+      win.SetText(Ctl::txtEndDate, start_text);
+      std::swap(start_box, end_box);
+    }
+    if (start_box) start = *start_box;
+    if (end_box) end = *end_box;
+  }
+  // Name lists.
+  auto names = [&](Ctl check, Ctl box, const char* message, const char* title) {
+    std::set<std::string> result;
+    if (!win.Checked(check)) return result;
+    const std::string text = win.Text(box);
+    if (!NameListIsEmpty(text)) SplitNameList(text, "\r\n", result);
+    if (result.empty()) {
+      win.SetChecked(check, false);
+      BringFormToFront(win, w_.uia.pump);
+      win.MessageBox(message, MsgButtons::OK, MsgIcon::Information, std::string(title));
+    }
+    return result;
+  };
+  std::set<std::string> cameras =
+      names(Ctl::chkCameraName, Ctl::txtCameraName, "カメラ名のチェックをオフにしました。",
+            "カメラ名");
+  std::set<std::string> owners =
+      names(Ctl::chkOwner, Ctl::txtOwner, "共有者限定のチェックをオフにしました。", "共有者限定");
+
+  RunSettings& s = run_.Settings;
+  s.Picture = win.Checked(Ctl::chkPicture);
+  s.Movie = win.Checked(Ctl::chkMovie);
+  s.Own = win.Checked(Ctl::chkOwn);
+  s.Other = win.Checked(Ctl::chkOther);
+  s.Owner = win.Checked(Ctl::chkOwner);
+  s.NotOwner = win.Checked(Ctl::chkNotOwner);
+  s.OwnerNames = std::move(owners);
+  s.CameraName = win.Checked(Ctl::chkCameraName);
+  s.NotCameraName = win.Checked(Ctl::chkNotCameraName);
+  s.CameraNames = std::move(cameras);
+  s.StartDate = start;
+  s.EndDate = end;
+  s.DelFreeUse = win.Checked(Ctl::chkDelFreeUse);
+  return true;
+}
+
+void Form1::RunProcessing() {
+  run_.ProcessedCount = 0;
+  run_.TargetCount = 0;
+  window_.SetText(Ctl::txtMsg, "");
+  if (!CheckSettings()) return;
+  if (window_.MessageBox("①Edgeを開き\r\n②Googleフォトにログイン\r\n③左メニューの「フォト」を選択"
+                         "\r\n③処理を開始する最初の写真または動画をクリックし表示させてください。",
+                         MsgButtons::OKCancel, MsgIcon::Information,
+                         std::string()) == MsgAnswer::Cancel)
+    return;
+  if (!CheckActivePhotosPage(w_)) return;
+  bool stopped = run_.StopRequested;
+  if (!stopped) {
+    if (!PrepareViewer(w_)) return;
+    stopped = run_.StopRequested;
+  }
+  if (!stopped) {
+    window_.SetText(Ctl::txtMsg, "処理開始!!");
+    if (!WalkItems(w_)) return;
+    if (!run_.StopRequested) {
+      BringFormToFront(window_, w_.uia.pump);
+      window_.MessageBox("処理が終了しました。", MsgButtons::OK, MsgIcon::Information,
+                         std::string("終了"));
+      return;
+    }
+  }
+  BringFormToFront(window_, w_.uia.pump);
+  window_.MessageBox("処理は中断されました。", MsgButtons::OK, MsgIcon::Information,
+                     std::string("中断"));
+}
+
+void Form1::RunFramed() {
+  running_ = true;
+  SetSettingsEnabled(false);
+  RunProcessing();
+  SetSettingsEnabled(true);
+  running_ = false;
+}
+
+void Form1::cmdStart_Click() {
+  run_.StopRequested = false;
+  run_.TestMode = false;
+  RunFramed();
+  if (close_requested_) window_.Close();
+}
+
+void Form1::cmdTest_Click() {
+  run_.TestMode = true;
+  run_.StopRequested = false;
+  const bool log_was_checked = window_.Checked(Ctl::chkLog);
+  window_.SetChecked(Ctl::chkLog, true);
+  RunFramed();
+  run_.TestMode = false;
+  window_.SetChecked(Ctl::chkLog, log_was_checked);
+  if (close_requested_) window_.Close();
+}
+
+void Form1::cmdEnd_Click() { run_.StopRequested = true; }
+
+void Form1::OnClick(Ctl control) {
+  switch (control) {
+    case Ctl::chkDelFreeUse:
+      chkDelFreeUse_Click();
+      break;
+    case Ctl::chkOther:
+      chkOther_Click();
+      break;
+    case Ctl::chkOwner:
+      chkOwner_Click();
+      break;
+    case Ctl::cmdStart:
+      if (!running_) cmdStart_Click();
+      break;
+    case Ctl::cmdTest:
+      if (!running_) cmdTest_Click();
+      break;
+    case Ctl::cmdEnd:
+      cmdEnd_Click();
+      break;
+    default:
+      break;
+  }
+}
+
+bool Form1::OnValidate(Ctl control) {
+  switch (control) {
+    case Ctl::chkMovie:
+    case Ctl::chkPicture:
+      return chkKind_Validate(control);
+    case Ctl::chkOwn:
+    case Ctl::chkOther:
+      return chkSource_Validate(control);
+    case Ctl::txtStartDate:
+    case Ctl::txtEndDate:
+      return txtDate_Validate(control);
+    default:
+      return true;
+  }
+}
+
+bool Form1::OnCloseRequest() {
+  if (!running_) return true;
+  run_.StopRequested = true;
+  close_requested_ = true;
+  return false;
+}
+
+}  // namespace trel

@@ -1,0 +1,50 @@
+// The behaviour of the tool's window: start-up, the settings rules and check, and the run
+// sequence behind Start, Test and End.
+#pragma once
+
+#include "common/main_window.h"
+#include "walk/walk_context.h"
+
+namespace trel {
+
+class Form1 final : public WindowEvents {
+ public:
+  explicit Form1(WalkContext& walk);
+  ~Form1() override;
+
+  // False when the process must end now (another copy runs, or there is no UI Automation).
+  bool Form_Load();
+  void SetSettingsEnabled(bool enabled);
+
+  // Settings rules.
+  void chkDelFreeUse_Click();
+  void chkOther_Click();
+  void chkOwner_Click();
+  bool chkKind_Validate(Ctl leaving);    // chkMovie, chkPicture
+  bool chkSource_Validate(Ctl leaving);  // chkOwn, chkOther
+  bool txtDate_Validate(Ctl box);        // txtStartDate, txtEndDate
+  bool CheckSettings();
+
+  // Run control.
+  void cmdStart_Click();
+  void cmdTest_Click();
+  void cmdEnd_Click();
+  void RunProcessing();
+  bool Running() const { return running_; }
+
+  // WindowEvents
+  void OnClick(Ctl control) override;
+  bool OnValidate(Ctl control) override;
+  bool OnCloseRequest() override;
+
+ private:
+  void RunFramed();
+
+  WalkContext& w_;
+  MainWindow& window_;
+  RunState& run_;
+  bool running_ = false;
+  bool close_requested_ = false;
+};
+
+}  // namespace trel

@@ -1,0 +1,47 @@
+// The tool's process-wide state, built once by an entry point from the platform's services.
+#pragma once
+
+#include "app/form1.h"
+#include "common/shell.h"
+#include "common/special_folder.h"
+#include "uia/uia_context.h"
+#include "walk/file_appender.h"
+#include "walk/processing_log.h"
+#include "walk/run_state.h"
+#include "walk/text_encoding.h"
+#include "walk/walk_context.h"
+
+namespace trel {
+
+// The platform's services, as a backend provides them.
+struct Platform {
+  uia::AutomationFactory& automation;
+  Clock& clock;
+  EventPump& pump;
+  MainWindow& window;
+  Shell& shell;
+  TextEncoding& encoding;
+  FileAppender& files;
+};
+
+class Tool {
+ public:
+  explicit Tool(const Platform& p)
+      : uia(p.automation, p.clock, p.pump),
+        folders(p.shell, p.window, p.pump),
+        log(run, folders, p.clock, p.encoding, p.files),
+        walk{uia, run, p.window, log},
+        form(walk) {}
+
+  Tool(const Tool&) = delete;
+  Tool& operator=(const Tool&) = delete;
+
+  uia::UiaContext uia;
+  RunState run;
+  SpecialFolders folders;
+  ProcessingLog log;
+  WalkContext walk;
+  Form1 form;
+};
+
+}  // namespace trel

@@ -1,0 +1,11 @@
+// Brings the tool's window above the browser before a message box.
+#pragma once
+
+#include "common/event_pump.h"
+#include "common/main_window.h"
+
+namespace trel {
+
+void BringFormToFront(MainWindow& window, EventPump& pump);
+
+}  // namespace trel

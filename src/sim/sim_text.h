@@ -1,0 +1,21 @@
+// Code page 932 text, as Japanese Windows writes its ANSI text, and files on the local disk.
+#pragma once
+
+#include "walk/file_appender.h"
+#include "walk/text_encoding.h"
+
+namespace trel::sim {
+
+class Cp932Encoding final : public TextEncoding {
+ public:
+  std::string ToAnsi(std::string_view utf8) override;
+};
+
+// Appends to files of the local disk; the Windows separator "\" in a path stands for "/".
+class LocalFiles final : public FileAppender {
+ public:
+  bool Append(const std::string& path, const std::string& bytes) override;
+  int appends = 0;
+};
+
+}  // namespace trel::sim

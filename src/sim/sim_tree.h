@@ -1,0 +1,109 @@
+// An in-memory accessibility tree behind the automation interface, with scripted faults.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/sim_clock.h"
+#include "uia/automation.h"
+
+namespace trel::sim {
+
+class SimTree;
+
+// One element of the simulated tree. Times are virtual microseconds of the tree's clock.
+class SimNode : public std::enable_shared_from_this<SimNode> {
+ public:
+  static constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
+
+  SimNode(int32_t type, std::string node_name, std::string cls = {}, std::string id = {})
+      : control_type(type),
+        name(std::move(node_name)),
+        class_name(std::move(cls)),
+        automation_id(std::move(id)) {}
+
+  int32_t control_type;
+  std::string name;
+  std::string class_name;
+  std::string automation_id;
+
+  bool enabled = true;
+  int64_t disabled_until = 0;  // not enabled before this time
+  bool invoke_available = false;
+  uia::Status invoke_status = uia::kOk;
+  std::function<void()> on_invoke;
+  int64_t invoke_count = 0;
+
+  // Lifetime: present from born_at, answering until dies_at; silent (Name read fails) before
+  // silent_until; hidden nodes are neither found nor answer.
+  int64_t born_at = 0;
+  int64_t dies_at = kNever;
+  int64_t silent_until = 0;
+  bool hidden = false;
+  bool in_control_view = true;
+  // Called after every Name read that succeeds.
+  std::function<void()> on_name_read;
+  // Fails every read of a property other than Name (a provider that breaks mid-call).
+  bool property_reads_fail = false;
+
+  std::weak_ptr<SimNode> parent;
+  std::vector<std::shared_ptr<SimNode>> children;
+
+  // Appends a child and returns it.
+  std::shared_ptr<SimNode> Add(std::shared_ptr<SimNode> child);
+  std::shared_ptr<SimNode> Add(int32_t control_type, std::string name, std::string class_name = {},
+                               std::string automation_id = {});
+  // Takes this node out of its parent; it and its subtree stop answering at `dies_at_us`.
+  void Detach(int64_t dies_at_us);
+  void RemoveChildren(int64_t dies_at_us);
+  // Makes this node and its subtree stop answering at `at_us` (they stay in the tree).
+  void KillAt(int64_t at_us);
+  // A button: offers Invoke and runs `action` when invoked.
+  std::shared_ptr<SimNode> MakeButton(std::function<void()> action = {});
+};
+using SimNodeRef = std::shared_ptr<SimNode>;
+
+// The tree, its clock and the faults of the automation calls.
+class SimTree {
+ public:
+  explicit SimTree(SimClock& clock);
+
+  SimClock& clock() { return clock_; }
+  const SimNodeRef& desktop() const { return desktop_; }
+
+  bool Present(const SimNode& node) const;  // can be found
+  bool Answers(const SimNode& node) const;  // answers a Name read
+  bool Enabled(const SimNode& node) const;
+
+  // The next `count` FindFirst/FindAll calls fail with `status`.
+  void FailFinds(int count, uia::Status status);
+  // Creating conditions fails from now on (a broken automation object).
+  bool conditions_fail = false;
+  // The automation object cannot be created.
+  bool automation_missing = false;
+
+  int64_t find_first_calls = 0;
+  int64_t find_all_calls = 0;
+  int64_t name_reads = 0;
+  int64_t nodes_visited = 0;
+
+  uia::AutomationFactory& factory() { return *factory_; }
+  // Wraps a node as an element of the interface (for tests).
+  uia::ElementRef Wrap(const SimNodeRef& node);
+
+  // Takes one scripted find failure, or kOk.
+  uia::Status TakeFindFault();
+
+ private:
+  SimClock& clock_;
+  SimNodeRef desktop_;
+  int find_faults_left_ = 0;
+  uia::Status find_fault_status_ = uia::kOk;
+  std::unique_ptr<uia::AutomationFactory> factory_;
+};
+
+}  // namespace trel::sim

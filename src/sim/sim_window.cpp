@@ -1,0 +1,174 @@
+#include "sim/sim_window.h"
+
+#include "common/text.h"
+
+namespace trel::sim {
+
+std::string_view AnswerName(MsgAnswer answer) {
+  switch (answer) {
+    case MsgAnswer::OK:
+      return "OK";
+    case MsgAnswer::Cancel:
+      return "Cancel";
+    case MsgAnswer::Yes:
+      return "Yes";
+    case MsgAnswer::No:
+      return "No";
+  }
+  return "OK";
+}
+
+std::string_view ButtonsName(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::OK:
+      return "OK";
+    case MsgButtons::OKCancel:
+      return "OKCancel";
+    case MsgButtons::YesNo:
+      return "YesNo";
+  }
+  return "OK";
+}
+
+std::string_view IconName(MsgIcon icon) {
+  switch (icon) {
+    case MsgIcon::None:
+      return "none";
+    case MsgIcon::Information:
+      return "information";
+    case MsgIcon::Exclamation:
+      return "warning";
+  }
+  return "none";
+}
+
+SimWindow::SimWindow() {
+  for (const ControlSpec& spec : FormControls()) {
+    checked_[Index(spec.id)] = spec.checked;
+    enabled_[Index(spec.id)] = spec.enabled;
+  }
+  // The first control of the tab order that can take the focus.
+  for (const ControlSpec& spec : FormControls()) {
+    if (CanTakeFocus(spec.id)) {
+      focus_ = spec.id;
+      break;
+    }
+  }
+}
+
+void SimWindow::SetChecked(Ctl control, bool checked) {
+  if (checked_[Index(control)] == checked) return;
+  checked_[Index(control)] = checked;
+  if (events_) events_->OnClick(control);
+}
+
+void SimWindow::SetText(Ctl control, const std::string& text) {
+  text_[Index(control)] = text;
+  if (control == Ctl::txtMsg) {
+    statuses.push_back(text);
+    if (on_status) on_status(text);
+  }
+}
+
+void SimWindow::SetEnabled(Ctl control, bool enabled) {
+  enabled_[Index(control)] = enabled;
+  if (pending_focus_ != Ctl::None && CanTakeFocus(pending_focus_)) {
+    focus_ = pending_focus_;
+    pending_focus_ = Ctl::None;
+  }
+}
+
+bool SimWindow::EffectivelyEnabled(Ctl control) {
+  if (!enabled_[Index(control)]) return false;
+  const Ctl container = Spec(control).container;
+  return container == Ctl::None || enabled_[Index(container)];
+}
+
+bool SimWindow::CanTakeFocus(Ctl control) {
+  const CtlKind kind = Spec(control).kind;
+  return kind != CtlKind::Frame && kind != CtlKind::Label && EffectivelyEnabled(control);
+}
+
+void SimWindow::SetFocus(Ctl control) {
+  if (CanTakeFocus(control)) {
+    focus_ = control;
+    pending_focus_ = Ctl::None;
+  } else {
+    pending_focus_ = control;
+  }
+}
+
+MsgAnswer SimWindow::MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                                const std::optional<std::string>& title) {
+  ShownBox box{text, title ? *title : std::string(kAppTitle), buttons, icon, MsgAnswer::OK};
+  const MsgAnswer first = buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::OK;
+  auto offered = [buttons](MsgAnswer a) {
+    switch (buttons) {
+      case MsgButtons::OK:
+        return a == MsgAnswer::OK;
+      case MsgButtons::OKCancel:
+        return a == MsgAnswer::OK || a == MsgAnswer::Cancel;
+      case MsgButtons::YesNo:
+        return a == MsgAnswer::Yes || a == MsgAnswer::No;
+    }
+    return false;
+  };
+  box.answer = first;
+  for (ScriptedAnswer& entry : script_) {
+    if (entry.used || entry.title != box.title) continue;
+    if (entry.text && !Contains(text, *entry.text)) continue;
+    entry.used = true;
+    if (offered(entry.answer)) box.answer = entry.answer;
+    break;
+  }
+  boxes.push_back(box);
+  if (on_box) on_box(box);
+  return box.answer;
+}
+
+bool SimWindow::ActivateByCaption(const std::string& caption) {
+  activations.push_back(caption);
+  return caption == Caption();
+}
+
+void SimWindow::SetWindowPos(intptr_t insert_after, uint32_t flags) {
+  placements.emplace_back(insert_after, flags);
+  if (insert_after == kHwndTopmost) topmost = true;
+  if (insert_after == kHwndNoTopmost) topmost = false;
+}
+
+bool SimWindow::UserFocus(Ctl target) {
+  if (!CanTakeFocus(target)) return false;
+  if (focus_ == target) return true;
+  if (focus_ != Ctl::None && events_ && !events_->OnValidate(focus_)) return false;
+  focus_ = target;
+  return true;
+}
+
+bool SimWindow::UserSetChecked(Ctl box, bool checked) {
+  if (!UserFocus(box)) return false;
+  if (checked_[Index(box)] != checked) SetChecked(box, checked);
+  return true;
+}
+
+bool SimWindow::UserSetText(Ctl box, const std::string& text) {
+  if (!UserFocus(box)) return false;
+  text_[Index(box)] = text;
+  return true;
+}
+
+bool SimWindow::UserPress(Ctl button) {
+  if (!UserFocus(button)) return false;
+  if (events_) events_->OnClick(button);
+  return true;
+}
+
+void SimWindow::UserClose() {
+  if (!events_ || events_->OnCloseRequest()) closed = true;
+}
+
+void SimWindow::Answer(std::string title, MsgAnswer answer, std::optional<std::string> text) {
+  script_.push_back(ScriptedAnswer{std::move(title), std::move(text), answer, false});
+}
+
+}  // namespace trel::sim

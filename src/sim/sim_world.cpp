@@ -1,0 +1,22 @@
+#include "sim/sim_world.h"
+
+namespace trel::sim {
+
+SimWorld::SimWorld(DateTime now, std::string documents, std::string user, bool real_time)
+    : clock(now, real_time), tree(clock), shell(std::move(documents), std::move(user)) {}
+
+SimEdge& SimWorld::OpenEdge(SimBrowser browser, std::vector<SimItem> items) {
+  edge = std::make_unique<SimEdge>(tree, std::move(browser), std::move(items));
+  return *edge;
+}
+
+Platform SimWorld::platform() {
+  return Platform{tree.factory(), clock, clock, window, shell, encoding, files};
+}
+
+bool SimWorld::StartTool() {
+  tool = std::make_unique<Tool>(platform());
+  return tool->form.Form_Load();
+}
+
+}  // namespace trel::sim

@@ -1,0 +1,135 @@
+// The tool's own interface to the UI Automation platform: elements, lists, conditions, the
+// control-view walker and the Invoke pattern, with the platform's status codes where they matter.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace trel::uia {
+
+// Platform status codes (HRESULT values).
+using Status = int32_t;
+inline constexpr Status kOk = 0;
+inline constexpr Status kEFail = static_cast<Status>(0x80004005u);
+inline constexpr Status kEInvalidArg = static_cast<Status>(0x80070057u);
+inline constexpr Status kElementNotAvailable = static_cast<Status>(0x80040201u);
+inline bool Succeeded(Status s) { return s >= 0; }
+
+enum class TreeScope : int32_t { Element = 1, Children = 2, Descendants = 4, Subtree = 7 };
+
+// Property, pattern and control type ids.
+inline constexpr int32_t kControlTypePropertyId = 30003;
+inline constexpr int32_t kNamePropertyId = 30005;
+inline constexpr int32_t kAutomationIdPropertyId = 30011;
+inline constexpr int32_t kClassNamePropertyId = 30012;
+inline constexpr int32_t kIsInvokePatternAvailablePropertyId = 30031;
+inline constexpr int32_t kInvokePatternId = 10000;
+inline constexpr int32_t kPropertyConditionFlagsNone = 0;
+
+inline constexpr int32_t kButton = 50000;
+inline constexpr int32_t kImage = 50006;
+inline constexpr int32_t kMenuBar = 50010;
+inline constexpr int32_t kText = 50020;
+inline constexpr int32_t kGroup = 50026;
+inline constexpr int32_t kDocument = 50030;
+inline constexpr int32_t kWindow = 50032;
+inline constexpr int32_t kPane = 50033;
+
+// A property value as the platform hands it over: empty, a boolean, a 32-bit integer or a text.
+using PropertyValue = std::variant<std::monostate, bool, int32_t, std::string>;
+
+class Condition {
+ public:
+  virtual ~Condition() = default;
+};
+using ConditionRef = std::shared_ptr<const Condition>;
+
+class Element;
+class ElementArray;
+using ElementRef = std::shared_ptr<Element>;
+using ElementListRef = std::shared_ptr<ElementArray>;
+
+class InvokePattern {
+ public:
+  virtual ~InvokePattern() = default;
+  virtual Status Invoke() = 0;
+};
+using InvokePatternRef = std::shared_ptr<InvokePattern>;
+
+// What GetCurrentPattern gives: an object that can be asked for a pattern interface.
+class PatternObject {
+ public:
+  virtual ~PatternObject() = default;
+  // The object as an Invoke pattern, or null when it is none.
+  virtual InvokePatternRef AsInvokePattern() = 0;
+};
+using PatternObjectRef = std::shared_ptr<PatternObject>;
+
+// A value and the status of the call that produced it.
+template <class T>
+struct Result {
+  Status status = kOk;
+  T value{};
+  bool ok() const { return Succeeded(status); }
+};
+
+// One UI Automation element. Every call may fail; a failing Name read means that the element no
+// longer answers.
+class Element {
+ public:
+  virtual ~Element() = default;
+  // The first match, or a null element when there is none (status kOk).
+  virtual Result<ElementRef> FindFirst(TreeScope scope, const ConditionRef& condition) = 0;
+  // Every match; the list may be empty.
+  virtual Result<ElementListRef> FindAll(TreeScope scope, const ConditionRef& condition) = 0;
+  virtual Result<std::string> CurrentName() = 0;
+  virtual Result<int32_t> CurrentControlType() = 0;
+  virtual Result<bool> CurrentIsEnabled() = 0;
+  virtual Result<PropertyValue> GetCurrentPropertyValue(int32_t property_id) = 0;
+  // The pattern object, or null when the element offers none.
+  virtual Result<PatternObjectRef> GetCurrentPattern(int32_t pattern_id) = 0;
+};
+
+class ElementArray {
+ public:
+  virtual ~ElementArray() = default;
+  virtual Result<int32_t> Length() = 0;
+  virtual Result<ElementRef> GetElement(int32_t index) = 0;
+};
+
+class TreeWalker {
+ public:
+  virtual ~TreeWalker() = default;
+  // The next sibling, or a null element when there is none.
+  virtual Result<ElementRef> GetNextSiblingElement(const ElementRef& element) = 0;
+};
+using TreeWalkerRef = std::shared_ptr<TreeWalker>;
+
+// The automation object.
+class Automation {
+ public:
+  virtual ~Automation() = default;
+  // The element of the desktop window, whose children are the top-level windows.
+  virtual Result<ElementRef> ElementFromDesktopHandle() = 0;
+  virtual Result<TreeWalkerRef> ControlViewWalker() = 0;
+  virtual Result<ConditionRef> CreatePropertyConditionEx(int32_t property_id,
+                                                         const PropertyValue& value,
+                                                         int32_t flags) = 0;
+  virtual Result<ConditionRef> CreatePropertyCondition(int32_t property_id,
+                                                       const PropertyValue& value) = 0;
+  virtual Result<ConditionRef> CreateAndCondition(const ConditionRef& first,
+                                                  const ConditionRef& second) = 0;
+};
+using AutomationRef = std::shared_ptr<Automation>;
+
+// Creates the automation object; a null result when the platform has none.
+class AutomationFactory {
+ public:
+  virtual ~AutomationFactory() = default;
+  virtual Result<AutomationRef> Create() = 0;
+};
+
+}  // namespace trel::uia

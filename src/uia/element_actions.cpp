@@ -1,0 +1,94 @@
+#include "uia/element_actions.h"
+
+#include "uia/element_search.h"
+
+namespace trel::uia {
+namespace {
+
+void SleepAndPump(UiaContext& ctx) {
+  ctx.clock.Sleep(10);
+  ctx.pump.DoEvents();
+}
+
+bool IsEnabled(const ElementRef& element) {
+  auto enabled = element->CurrentIsEnabled();
+  return enabled.ok() && enabled.value;
+}
+
+InvokePatternRef AskPattern(const ElementRef& element, int32_t pattern_id) {
+  auto pattern = element->GetCurrentPattern(pattern_id);
+  if (!pattern.ok() || !pattern.value) return nullptr;
+  return pattern.value->AsInvokePattern();
+}
+
+}  // namespace
+
+bool uiPress(UiaContext& ctx, ElementRef& element, const std::string& name, int32_t control_type,
+             const std::string& automation_id, const std::string& class_name, int32_t scope,
+             const ElementRef& parent) {
+  if (scope == ScopeGivenElement) {
+    if (!uiWaitAlive(ctx, element, 1000)) return false;
+  } else {
+    if (!uiWaitAlive(ctx, parent, 1000)) return false;
+    if (!uiFindElement(ctx, element, name, control_type, automation_id, class_name,
+                       static_cast<TreeScope>(scope), parent, 1000))
+      return false;
+  }
+  InvokePatternRef pattern;
+  if (!uiWaitPattern(ctx, element, kIsInvokePatternAvailablePropertyId, kInvokePatternId,
+                     pattern) ||
+      !pattern)
+    return false;
+  (void)pattern->Invoke();  // a failure reported by Invoke does not change the result
+  return true;
+}
+
+bool uiWaitPattern(UiaContext& ctx, const ElementRef& element, int32_t availability_property_id,
+                   int32_t pattern_id, InvokePatternRef& out) {
+  if (!uiWaitAlive(ctx, element, 1000)) return false;
+  auto available = element->GetCurrentPropertyValue(availability_property_id);
+  if (!available.ok()) return false;
+  const bool* flag = std::get_if<bool>(&available.value);
+  if (flag == nullptr || !*flag) return false;
+  int64_t start = ctx.clock.WaitClock();
+  while (!IsEnabled(element) && ElapsedMs(ctx.clock, start) < 1000) SleepAndPump(ctx);
+  if (!IsEnabled(element)) return false;
+  out.reset();
+  start = ctx.clock.WaitClock();
+  out = AskPattern(element, pattern_id);
+  while (!out && ElapsedMs(ctx.clock, start) < 1000) {
+    SleepAndPump(ctx);
+    out = AskPattern(element, pattern_id);
+  }
+  return out != nullptr;
+}
+
+bool uiNextSibling(UiaContext& ctx, ElementRef& out, const ElementRef& start, int16_t steps) {
+  out.reset();
+  if (!uiWaitAlive(ctx, start, 1000)) return false;
+  if (!ctx.ControlWalker) return false;
+  SleepAndPump(ctx);
+  ElementRef current = start;
+  for (int16_t i = 0; i < steps; ++i) {
+    auto next = ctx.ControlWalker->GetNextSiblingElement(current);
+    if (!next.ok() || !next.value) return false;
+    current = next.value;
+  }
+  out = current;
+  return true;
+}
+
+bool uiPollAlive(UiaContext& ctx, const ElementRef& element, int32_t limit_ms,
+                 int32_t interval_ms) {
+  const int64_t start = ctx.clock.WaitClock();
+  bool alive = false;
+  while (true) {
+    alive = element && element->CurrentName().ok();
+    if (ElapsedMs(ctx.clock, start) >= limit_ms) break;
+    ctx.clock.Sleep(interval_ms);
+    if (alive) break;
+  }
+  return alive;
+}
+
+}  // namespace trel::uia

@@ -1,0 +1,29 @@
+// Pressing a button, waiting for a control pattern, stepping to a sibling, polling an element.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "uia/uia_context.h"
+
+namespace trel::uia {
+
+// Presses `element` (scope ScopeGivenElement) or the element found under `parent` by the
+// criteria, which is then handed back in `element`. True once Invoke was called.
+bool uiPress(UiaContext& ctx, ElementRef& element, const std::string& name, int32_t control_type,
+             const std::string& automation_id, const std::string& class_name, int32_t scope,
+             const ElementRef& parent);
+
+// The Invoke pattern of an element that offers it, once the element is enabled (within 1 s).
+bool uiWaitPattern(UiaContext& ctx, const ElementRef& element, int32_t availability_property_id,
+                   int32_t pattern_id, InvokePatternRef& out);
+
+// The element `steps` places after `start` in the control view.
+bool uiNextSibling(UiaContext& ctx, ElementRef& out, const ElementRef& start, int16_t steps);
+
+// Probes the element's Name until it answers or `limit_ms` has passed, sleeping `interval_ms`
+// after each probe without letting window events through.
+bool uiPollAlive(UiaContext& ctx, const ElementRef& element, int32_t limit_ms,
+                 int32_t interval_ms);
+
+}  // namespace trel::uia

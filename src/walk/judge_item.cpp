@@ -1,0 +1,260 @@
+#include "walk/judge_item.h"
+
+#include <optional>
+
+#include "common/text.h"
+#include "uia/element_actions.h"
+#include "uia/element_search.h"
+#include "walk/log_row.h"
+#include "walk/page_ids.h"
+#include "walk/text_before.h"
+
+namespace trel {
+namespace {
+
+using uia::ElementRef;
+using uia::TreeScope;
+
+enum class Way { NotTarget, Unreadable, Target };
+
+std::optional<std::string> NameOf(const ElementRef& element) {
+  if (!element) return std::nullopt;
+  auto name = element->CurrentName();
+  if (!name.ok()) return std::nullopt;
+  return name.value;
+}
+
+std::optional<int32_t> TypeOf(const ElementRef& element) {
+  if (!element) return std::nullopt;
+  auto type = element->CurrentControlType();
+  if (!type.ok()) return std::nullopt;
+  return type.value;
+}
+
+bool Holds(const std::set<std::string>& names, const std::string& name) {
+  return names.count(name) != 0;
+}
+
+// A limit passes when the name is held, or, inverted, when it is not.
+bool PassesLimit(const std::set<std::string>& names, const std::string& name, bool inverted) {
+  return Holds(names, name) != inverted;
+}
+
+class Judge {
+ public:
+  Judge(WalkContext& w, ItemInfo& info) : w_(w), ctx_(w.uia), s_(w.run.Settings), info_(info) {}
+
+  Way Run() {
+    // J2: the kind, from the browser window's title.
+    auto title = NameOf(w_.run.elm.elmEdgeWindow);
+    if (!title) return Way::Unreadable;
+    bool excluded = false;
+    if (Contains(*title, page::kPhoto)) {
+      info_.Kind = std::string(page::kPhoto);
+      excluded = !s_.Picture;
+    } else if (Contains(*title, page::kVideo)) {
+      info_.Kind = std::string(page::kVideo);
+      excluded = !s_.Movie;
+    }
+    // J3
+    info_.ReadAt = ctx_.clock.LocalNow();
+    info_.ReadAtSet = true;
+    // J4: the date row.
+    ElementRef date_row;
+    if (!Find(date_row, "", uia::kButton, page::kDateRowClass, 1000)) return Way::Unreadable;
+    auto date_name = NameOf(date_row);
+    if (!date_name) return Way::Unreadable;
+    info_.Timestamp = *date_name;
+    if (!Contains(*date_name, page::kDateTaken)) return Unreadable("撮影日が取得できない");
+    // J5: normalise the date text.
+    std::string t = RemoveAll(RemoveAll(*date_name, page::kDateTakenLabel), page::kTimeTakenLabel);
+    if (auto gmt = t.find(page::kGmt); gmt != std::string::npos) t = Trim(t.substr(0, gmt));
+    if (!Contains(t, page::kYearMark)) {
+      t = PadNumber(YmdFromDate(info_.ReadAt.date).year, 4) + std::string(page::kYearMark) + t;
+    }
+    info_.Timestamp = t;
+    // J6: the date test. A date the tool cannot read is never judged.
+    auto taken = ReadDate(TextBefore(t, " ", true));
+    if (!taken) return Unreadable("撮影日が取得できない");
+    if (taken->date > s_.StartDate) return Way::NotTarget;
+    if (taken->date < s_.EndDate) {
+      past_end_ = true;
+      return Way::NotTarget;
+    }
+    if (excluded) return Way::NotTarget;
+    // J7: the storage note.
+    ElementRef note;
+    if (Find(note, page::kNoStorageNote, uia::kText, "", 5)) {
+      info_.FreeStorage = std::string(kFreeStorageYes);
+      if (!s_.DelFreeUse) return Way::NotTarget;
+    } else {
+      info_.FreeStorage = std::string(kFreeStorageNo);
+    }
+    // J8: the detail rows.
+    ElementRef group;
+    if (!Find(group, "", uia::kGroup, page::kDetailRowClass, 1000)) return Way::Unreadable;
+    auto n = NameOf(group);
+    if (!n) return Way::Unreadable;
+    ElementRef file_row;
+    if (Contains(*n, page::kCamera)) {
+      // J9: the camera row, then up to eight rows to the file row.
+      info_.Camera = Trim(RemoveAll(*n, page::kCameraLabel));
+      if (s_.CameraName && !PassesLimit(s_.CameraNames, info_.Camera, s_.NotCameraName))
+        return Way::NotTarget;
+      ElementRef row = group;
+      for (int i = 0; i < 8 && !file_row; ++i) {
+        ElementRef next;
+        if (!uia::uiNextSibling(ctx_, next, row, 1)) return Way::Unreadable;
+        row = next;
+        auto rn = NameOf(row);
+        if (!rn) return Way::Unreadable;
+        if (Contains(*rn, page::kApertureLabel)) {
+          info_.Aperture = "f" + CharSubstr(*rn, 6);
+        } else if (Contains(*rn, page::kExposure)) {
+          info_.Exposure = " " + RemoveAll(*rn, page::kExposureLabel);
+        } else if (Contains(*rn, page::kFocalLength)) {
+          info_.FocalLength = RemoveAll(*rn, page::kFocalLengthLabel);
+        } else if (rn->empty() && TypeOf(row) == uia::kGroup) {
+          ElementRef iso;
+          if (uia::uiFindElement(ctx_, iso, "", uia::kText, "", "", TreeScope::Children, row, 5)) {
+            auto iso_name = NameOf(iso);
+            if (iso_name && Contains(*iso_name, page::kIso))
+              info_.Iso = RemoveAll(*iso_name, page::kIsoLabel);
+          }
+        } else if (Contains(*rn, page::kFileName)) {
+          info_.FileName = RemoveAll(*rn, page::kFileNameLabel);
+          file_row = row;
+        }
+      }
+      if (info_.FileName.empty()) return Unreadable("ファイル名が取得できない");
+    } else if (Contains(*n, page::kFileName)) {
+      // J10: no camera row.
+      info_.FileName = RemoveAll(*n, page::kFileNameLabel);
+      file_row = group;
+      if (s_.CameraName && !s_.NotCameraName) return Way::NotTarget;
+    } else {
+      info_.FileName = *n;
+      return Unreadable("カメラ名またはファイル名が取得できない");
+    }
+    // J11: the size rows.
+    ElementRef c;
+    ElementRef after_file;
+    if (!uia::uiNextSibling(ctx_, after_file, file_row, 1)) return Way::Unreadable;
+    auto after_type = TypeOf(after_file);
+    if (!after_type) return Way::Unreadable;
+    if (*after_type == uia::kImage) {
+      c = file_row;
+    } else {
+      auto mp = NameOf(after_file);
+      if (!mp) return Way::Unreadable;
+      info_.Megapixels = *mp;
+      if (!Contains(*mp, page::kMegapixels)) return Unreadable("解像度MPが取得できない");
+      info_.Megapixels = RemoveAll(*mp, page::kMegapixelsLabel);
+      if (!uia::uiNextSibling(ctx_, c, after_file, 1)) return Way::Unreadable;
+      auto size = NameOf(c);
+      if (!size) return Way::Unreadable;
+      info_.ImageSize = *size;
+      if (!Contains(*size, page::kSize)) return Unreadable("画像サイズが取得できない");
+      info_.ImageSize = RemoveAll(*size, page::kSizeLabel);
+    }
+    // J12: the row that starts the source texts.
+    ElementRef source;
+    if (!uia::uiNextSibling(ctx_, source, c, 2)) return Way::Unreadable;
+    c = source;
+    auto first_name = NameOf(c);
+    auto first_type = TypeOf(c);
+    if (!first_name || !first_type) return Way::Unreadable;
+    if (*first_name == page::kBackedUp || *first_type != uia::kText) {
+      info_.ErrorText = "削除判定情報なし";
+      return Way::NotTarget;
+    }
+    // J13: the source texts.
+    while (true) {
+      auto type = TypeOf(c);
+      if (!type) return Way::Unreadable;
+      if (*type != uia::kText) break;
+      auto text = NameOf(c);
+      if (!text) return Way::Unreadable;
+      info_.Source += *text;
+      ElementRef next;
+      if (!uia::uiNextSibling(ctx_, next, c, 1)) return Way::Unreadable;
+      c = next;
+      ctx_.pump.DoEvents();
+    }
+    // J14: the source test.
+    if (Contains(info_.Source, page::kOwnUpload)) {
+      if (!s_.Own) return Way::NotTarget;
+    } else if (Contains(info_.Source, page::kSharedSave)) {
+      if (!s_.Other) return Way::NotTarget;
+      if (s_.Owner) {
+        const std::string sharer = Trim(RemoveAll(info_.Source, page::kSharedSave));
+        if (!PassesLimit(s_.OwnerNames, sharer, s_.NotOwner)) return Way::NotTarget;
+      }
+    } else {
+      info_.ErrorText = "削除判定情報なし";
+      return Way::NotTarget;
+    }
+    // J15: the file size.
+    ElementRef size_group;
+    if (!uia::uiNextSibling(ctx_, size_group, c, 1)) return Way::Unreadable;
+    auto size_type = TypeOf(size_group);
+    if (!size_type) return Way::Unreadable;
+    if (*size_type == uia::kGroup) {
+      auto fs = NameOf(size_group);
+      if (!fs) return Way::Unreadable;
+      info_.FileSize = *fs;
+      if (!Contains(*fs, page::kSize)) return Unreadable("画像サイズが取得できない");
+      info_.FileSize = RemoveAll(*fs, page::kFileSizeLabel);
+    }
+    return Way::Target;
+  }
+
+  bool past_end() const { return past_end_; }
+
+ private:
+  bool Find(ElementRef& out, std::string_view name, int32_t type, std::string_view cls,
+            int32_t limit_ms) {
+    return uia::uiFindElement(ctx_, out, std::string(name), type, "", std::string(cls),
+                              TreeScope::Children, w_.run.elm.elmInfoList, limit_ms);
+  }
+
+  Way Unreadable(std::string_view error) {
+    info_.ErrorText = std::string(error);
+    return Way::Unreadable;
+  }
+
+  WalkContext& w_;
+  uia::UiaContext& ctx_;
+  const RunSettings& s_;
+  ItemInfo& info_;
+  bool past_end_ = false;
+};
+
+}  // namespace
+
+bool JudgeItem(WalkContext& w, bool& IsTarget, std::string& row, bool& PastEnd,
+               std::size_t& position) {
+  IsTarget = true;
+  PastEnd = false;
+  w.run.RunItems.emplace_back();
+  position = w.run.RunItems.size() - 1;
+  ItemInfo& info = w.run.RunItems.back();
+  Judge judge(w, info);
+  const Way way = judge.Run();
+  PastEnd = judge.past_end();
+  bool result = true;
+  if (way == Way::Target) {
+    info.Action = std::string(w.run.TestMode ? kActionTest : kActionReal);
+  } else {
+    IsTarget = false;
+    if (way == Way::Unreadable) {
+      w.window.MessageBox("情報リストの要素取得に失敗しました。", MsgButtons::OK,
+                          MsgIcon::Information, std::string("処理エラー"));
+      result = false;
+    }
+  }
+  row = BuildRow(info);
+  return result;
+}
+
+}  // namespace trel

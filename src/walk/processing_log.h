@@ -1,0 +1,39 @@
+// The run's CSV processing log: its name and place, the header, and the one line writer.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/clock.h"
+#include "common/special_folder.h"
+#include "walk/file_appender.h"
+#include "walk/run_state.h"
+#include "walk/text_encoding.h"
+
+namespace trel {
+
+inline constexpr std::string_view kLogHeader =
+    "No.,タイプ,取得日時,タイムスタンプ,カメラ名,絞りA,露出EV,焦点距離f,ISO,ファイル名,"
+    "解像度MP,画像サイズ,保存元,ファイルサイズ,処理,エラー内容,容量カウント外";
+inline constexpr std::string_view kRetryLine = "情報にアクセス不可 再トライ,,,,,,,,,,,,,,,";
+
+class ProcessingLog {
+ public:
+  ProcessingLog(RunState& run, SpecialFolders& folders, Clock& clock, TextEncoding& encoding,
+                FileAppender& files)
+      : run_(run), folders_(folders), clock_(clock), encoding_(encoding), files_(files) {}
+
+  // Fixes the run's log path and writes the header.
+  void BeginLog();
+  // Appends the line and CR LF while the log option is on; true also when it is off.
+  bool WriteLogLine(const std::string& line);
+
+ private:
+  RunState& run_;
+  SpecialFolders& folders_;
+  Clock& clock_;
+  TextEncoding& encoding_;
+  FileAppender& files_;
+};
+
+}  // namespace trel

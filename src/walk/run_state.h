@@ -1,0 +1,37 @@
+// The process-wide values of a run: flags, counters, the settings fixed by the check, the viewer's
+// element references, the records of the items and the log's path.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "uia/automation.h"
+#include "walk/item_info.h"
+#include "walk/run_settings.h"
+
+namespace trel {
+
+struct ViewerElements {
+  uia::ElementRef elmEdgeWindow;
+  uia::ElementRef elmDocument;
+  uia::ElementRef elmViewer;
+  uia::ElementRef elmViewerToolbar;
+  uia::ElementRef elmNextButton;
+  uia::ElementRef elmTrashButton;
+  uia::ElementRef elmInfoList;
+  uia::ElementRef elmPrevButton;
+};
+
+struct RunState {
+  bool StopRequested = false;
+  bool TestMode = false;
+  int64_t ProcessedCount = 0;
+  int64_t TargetCount = 0;
+  RunSettings Settings;
+  ViewerElements elm;
+  std::vector<ItemInfo> RunItems;
+  std::string LogFilePath;
+};
+
+}  // namespace trel

@@ -1,0 +1,114 @@
+#include "walk/viewer_checks.h"
+
+#include <optional>
+
+#include "common/text.h"
+#include "common/window_helper.h"
+#include "edge/edge_locator.h"
+#include "uia/element_actions.h"
+#include "uia/element_search.h"
+#include "walk/page_ids.h"
+
+namespace trel {
+namespace {
+
+using uia::ElementRef;
+using uia::TreeScope;
+
+// A name that cannot be read counts as one that does not match.
+std::string NameOrEmpty(const ElementRef& element) {
+  if (!element) return {};
+  auto name = element->CurrentName();
+  return name.ok() ? name.value : std::string();
+}
+
+// The title suffix, found from the third character on.
+bool ShowsPhotos(const std::string& name) {
+  const std::size_t from = ByteOffsetOfChar(name, 2);
+  if (from >= name.size()) return false;
+  return name.find(page::kPhotosTitleSuffix, from) != std::string::npos;
+}
+
+bool ProcessingError(WalkContext& w, const std::string& text) {
+  w.window.MessageBox(text, MsgButtons::OK, MsgIcon::Information, std::string("処理エラー"));
+  return false;
+}
+
+}  // namespace
+
+bool CheckActivePhotosPage(WalkContext& w) {
+  auto& ctx = w.uia;
+  auto& elm = w.run.elm;
+  elm.elmEdgeWindow.reset();
+  uia::ElementListRef list;
+  bool listed = edge::edFindEdgeWindows(ctx, list);
+  if (listed && list) {
+    auto length = list->Length();
+    listed = length.ok() && length.value > 0;
+  } else {
+    listed = false;
+  }
+  ElementRef first;
+  if (listed && edge::edFirstEdgeWindow(ctx, first, list)) {
+    if (ShowsPhotos(NameOrEmpty(first))) {
+      elm.elmEdgeWindow = first;
+      return true;
+    }
+    auto count = list->Length();
+    for (int32_t i = 0; count.ok() && i < count.value; ++i) {
+      auto window = list->GetElement(i);
+      if (!window.ok() || !window.value) continue;
+      if (ShowsPhotos(NameOrEmpty(window.value))) {
+        elm.elmEdgeWindow = window.value;
+        break;
+      }
+    }
+    if (elm.elmEdgeWindow) return true;
+  }
+  BringFormToFront(w.window, ctx.pump);
+  w.window.MessageBox("EdgeのアクティブページがGoogleフォトではありません。", MsgButtons::OK,
+                      MsgIcon::Information, std::string("フォト　ページエラー"));
+  return false;
+}
+
+bool PrepareViewer(WalkContext& w) {
+  auto& ctx = w.uia;
+  auto& elm = w.run.elm;
+  if (!edge::edGetDocument(ctx, elm.elmEdgeWindow, elm.elmDocument))
+    return ProcessingError(w, "EdgeのDocument要素の取得に失敗しました。");
+  const std::string head = CharSubstr(NameOrEmpty(elm.elmDocument), 0, 2);
+  if (head != page::kPhoto && head != page::kVideo) {
+    BringFormToFront(w.window, ctx.pump);
+    w.window.MessageBox("開始動画、または開始写真が正しく選択されていません。\r\n現在の選択：" +
+                            NameOrEmpty(elm.elmDocument),
+                        MsgButtons::OK, MsgIcon::Information, std::string("選択エラー"));
+    return false;
+  }
+  const std::string elements_error = "写真・動画ページの要素が取得できませんでした。";
+  if (!uia::uiFindElement(ctx, elm.elmViewer, "", uia::kGroup, "", std::string(page::kViewerClass),
+                          TreeScope::Subtree, elm.elmDocument, 1000))
+    return ProcessingError(w, elements_error);
+  if (!uia::uiFindElement(ctx, elm.elmViewerToolbar, "", uia::kMenuBar, "",
+                          std::string(page::kViewerMenuBarClass), TreeScope::Children,
+                          elm.elmViewer, 1000))
+    return ProcessingError(w, elements_error);
+  ElementRef panel_open;
+  if (!uia::uiFindElement(ctx, panel_open, "", uia::kText, "",
+                          std::string(page::kInfoPanelOpenClass), TreeScope::Children,
+                          elm.elmViewer, 10)) {
+    ElementRef info_button;
+    if (!uia::uiPress(ctx, info_button, std::string(page::kInfoButtonName), uia::kButton, "",
+                      std::string(page::kInfoButtonClass),
+                      static_cast<int32_t>(TreeScope::Subtree), elm.elmViewerToolbar))
+      return ProcessingError(w, "情報を開くボタンの押下に失敗しました。");
+  }
+  if (!uia::uiFindElement(ctx, elm.elmNextButton, std::string(page::kNextButtonName),
+                          uia::kButton, "", "", TreeScope::Subtree, elm.elmViewer, 1000))
+    return ProcessingError(w, "「次の写真を表示」のボタンが取得できませんでした。");
+  if (!uia::uiFindElement(ctx, elm.elmTrashButton, std::string(page::kTrashButtonName),
+                          uia::kButton, "", "", TreeScope::Children, elm.elmViewerToolbar, 1000))
+    return ProcessingError(w, "「ゴミ箱に移動」のボタンが取得できませんでした。");
+  return true;
+}
+
+}  // namespace trel

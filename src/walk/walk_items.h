@@ -1,0 +1,16 @@
+// The walk: item by item through the viewer, judging, logging and deleting.
+#pragma once
+
+#include "walk/walk_context.h"
+
+namespace trel {
+
+// Finds the element after the info panel's "詳細" heading (elmInfoList), stepping back and
+// forth once when it is missing.
+bool LocateInfoList(WalkContext& w);
+
+// True when the walk ended normally (end date, last item, End); false after an error, which the
+// user has been told of.
+bool WalkItems(WalkContext& w);
+
+}  // namespace trel
