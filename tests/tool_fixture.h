@@ -1,0 +1,130 @@
+// The whole tool on simulated backends, with a Documents folder of its own and helpers to build
+// libraries and read what the run showed and wrote.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/text.h"
+#include "sim/sim_world.h"
+
+namespace trel::test {
+
+inline std::string MakeTempDir() {
+  static int counter = 0;
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info ? info->name() : "t") + "_" + std::to_string(++counter);
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  auto dir = std::filesystem::path(::testing::TempDir()) / "trelbick" / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+inline std::string FromCp932(const std::string& bytes) {
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  std::string in = bytes;
+  std::string out(in.size() * 3 + 16, '\0');
+  char* ip = in.data();
+  char* op = out.data();
+  std::size_t il = in.size();
+  std::size_t ol = out.size();
+  iconv(cd, &ip, &il, &op, &ol);
+  iconv_close(cd);
+  out.resize(out.size() - ol);
+  return out;
+}
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A photo with a camera, exposure rows, size rows, an own-upload source and a file size.
+inline sim::SimItem Photo(const std::string& id, const std::string& date) {
+  sim::SimItem item;
+  item.id = id;
+  item.date_row = "撮影日: " + date + " 撮影時刻: 水 10:00 GMT+09:00";
+  item.camera = "Canon EOS R5";
+  item.exif = {"絞り値: ƒ/1.8", "露出時間: 1/120", "レンズ焦点距離: 4.2 mm", "ISO 100"};
+  item.file_name = id + ".jpg";
+  item.megapixels = "12";
+  item.image_size = "4000 × 3000";
+  item.source = {"Pixel 7からアップロード"};
+  item.file_size = "2.1 MB";
+  return item;
+}
+
+inline sim::SimItem Shared(const std::string& id, const std::string& date,
+                           const std::string& sharer) {
+  sim::SimItem item = Photo(id, date);
+  item.source = {sharer + "さんが共有フォトに保存しました"};
+  return item;
+}
+
+class ToolFixture : public ::testing::Test {
+ protected:
+  ToolFixture()
+      : docs(MakeTempDir()),
+        world(DateTime{*DateFromYmd(2025, 3, 1), 9 * 3600 + 5 * 60 + 3}, docs) {}
+
+  void Start() { ASSERT_TRUE(world.StartTool()); }
+  Form1& form() { return world.tool->form; }
+  RunState& run() { return world.tool->run; }
+  sim::SimWindow& win() { return world.window; }
+
+  std::vector<std::string> Titles() const {
+    std::vector<std::string> titles;
+    for (const auto& box : world.window.boxes) titles.push_back(box.title);
+    return titles;
+  }
+  bool Shown(const std::string& title) const {
+    for (const auto& box : world.window.boxes) {
+      if (box.title == title) return true;
+    }
+    return false;
+  }
+  const sim::ShownBox* Box(const std::string& title) const {
+    for (const auto& box : world.window.boxes) {
+      if (box.title == title) return &box;
+    }
+    return nullptr;
+  }
+
+  // The log files in the Documents folder, by name.
+  std::vector<std::string> LogFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(docs))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // The lines of a log file, decoded, without their CR LF.
+  std::vector<std::string> LogLines(const std::string& name) const {
+    const std::string text = FromCp932(ReadBytes(docs + "/" + name));
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+      std::size_t end = text.find("\r\n", pos);
+      if (end == std::string::npos) end = text.size();
+      lines.push_back(text.substr(pos, end - pos));
+      pos = end + 2;
+    }
+    return lines;
+  }
+
+  std::string docs;
+  sim::SimWorld world;
+};
+
+}  // namespace trel::test
