@@ -1,6 +1,6 @@
 #include "uia/element_actions.h"
 
-#include "uia_fixture.h"
+#include "uia/uia_fixture.h"
 
 namespace trel::test {
 namespace {

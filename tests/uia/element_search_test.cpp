@@ -1,6 +1,6 @@
 #include "uia/element_search.h"
 
-#include "uia_fixture.h"
+#include "uia/uia_fixture.h"
 
 namespace trel::test {
 namespace {
