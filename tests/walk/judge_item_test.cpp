@@ -1,0 +1,397 @@
+#include "walk/judge_item.h"
+
+#include <functional>
+
+#include "walk/log_row.h"
+#include "walk/text_before.h"
+#include "walk/viewer_fixture.h"
+
+namespace trel::test {
+namespace {
+
+struct Verdict {
+  bool judged = false;
+  bool target = false;
+  bool past_end = false;
+  std::string row;
+  ItemInfo info;
+};
+
+class JudgeFixture : public ViewerFixture {
+ protected:
+  // Judges one item as the first of the viewer, with the settings given.
+  Verdict JudgeOne(sim::SimItem item, const std::function<void(RunSettings&)>& settings = {},
+                bool test_mode = true, const std::function<void(sim::SimEdge&)>& page = {}) {
+    Open({std::move(item), Photo("next", "2000年1月1日")});
+    if (page) page(edge());
+    run().TestMode = test_mode;
+    if (settings) settings(run().Settings);
+    EXPECT_TRUE(Prepare());
+    Verdict v;
+    std::size_t position = 99;
+    v.judged = JudgeItem(walk(), v.target, v.row, v.past_end, position);
+    EXPECT_EQ(position, run().RunItems.size() - 1);
+    v.info = run().RunItems[position];
+    return v;
+  }
+};
+
+std::vector<std::string> Fields(const std::string& row) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t comma = row.find(',', start);
+    fields.push_back(row.substr(start, comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return fields;
+}
+
+struct Case {
+  const char* name;
+  std::function<void(sim::SimItem&)> item;
+  std::function<void(RunSettings&)> settings;
+  bool judged;
+  bool target;
+  bool past_end;
+  const char* error;
+};
+
+void Own(RunSettings& s) { s.Own = true; }
+
+class Verdicts : public JudgeFixture, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(Verdicts, FollowTheReadingOrder) {
+  const Case& c = GetParam();
+  sim::SimItem item = Photo("p1", "2024年5月1日");
+  if (c.item) c.item(item);
+  const Verdict v = JudgeOne(item, c.settings);
+  EXPECT_EQ(v.judged, c.judged);
+  EXPECT_EQ(v.target, c.target);
+  EXPECT_EQ(v.past_end, c.past_end);
+  EXPECT_EQ(v.info.ErrorText, c.error);
+  EXPECT_EQ(Fields(v.row).size(), 16u);
+  EXPECT_EQ(v.info.Action, c.target ? "削除対象" : "");
+  EXPECT_EQ(Shown("処理エラー"), !c.judged);
+}
+
+const Case kCases[] = {
+    {"OwnUploadWithOwnOff", nullptr, nullptr, true, false, false, ""},
+    {"OwnUploadWithOwnOn", nullptr, Own, true, true, false, ""},
+    {"NewerThanStart", nullptr,
+     [](RunSettings& s) {
+       Own(s);
+       s.StartDate = *DateFromYmd(2024, 4, 30);
+     },
+     true, false, false, ""},
+    {"OnTheStartDate", nullptr,
+     [](RunSettings& s) {
+       Own(s);
+       s.StartDate = *DateFromYmd(2024, 5, 1);
+     },
+     true, true, false, ""},
+    {"OnTheEndDate", nullptr,
+     [](RunSettings& s) {
+       Own(s);
+       s.EndDate = *DateFromYmd(2024, 5, 1);
+     },
+     true, true, false, ""},
+    {"OlderThanEndWithKindExcluded", nullptr,
+     [](RunSettings& s) {
+       s.Picture = false;
+       s.EndDate = *DateFromYmd(2024, 5, 2);
+     },
+     true, false, true, ""},
+    {"PhotoExcluded", nullptr,
+     [](RunSettings& s) {
+       Own(s);
+       s.Picture = false;
+     },
+     true, false, false, ""},
+    {"VideoExcluded", [](sim::SimItem& i) { i.video = true; },
+     [](RunSettings& s) {
+       Own(s);
+       s.Movie = false;
+     },
+     true, false, false, ""},
+    {"FreeStorageWithoutOption", [](sim::SimItem& i) { i.free_storage = true; }, Own, true, false,
+     false, ""},
+    {"FreeStorageWithOption", [](sim::SimItem& i) { i.free_storage = true; },
+     [](RunSettings& s) {
+       Own(s);
+       s.DelFreeUse = true;
+     },
+     true, true, false, ""},
+    {"CameraHeld", nullptr,
+     [](RunSettings& s) {
+       Own(s);
+       s.CameraName = true;
+       s.CameraNames = {"Canon EOS R5"};
+     },
+     true, true, false, ""},
+    {"CameraComparedExactly", nullptr,
+     [](RunSettings& s) {
+       Own(s);
+       s.CameraName = true;
+       s.CameraNames = {"canon eos r5", "Canon EOS R5 "};
+     },
+     true, false, false, ""},
+    {"CameraHeldButInverted", nullptr,
+     [](RunSettings& s) {
+       Own(s);
+       s.CameraName = true;
+       s.NotCameraName = true;
+       s.CameraNames = {"Canon EOS R5"};
+     },
+     true, false, false, ""},
+    {"NoCameraFailsAPositiveLimit", [](sim::SimItem& i) { i.camera.reset(); },
+     [](RunSettings& s) {
+       Own(s);
+       s.CameraName = true;
+       s.CameraNames = {"Canon EOS R5"};
+     },
+     true, false, false, ""},
+    {"NoCameraPassesAnInvertedLimit", [](sim::SimItem& i) { i.camera.reset(); },
+     [](RunSettings& s) {
+       Own(s);
+       s.CameraName = true;
+       s.NotCameraName = true;
+       s.CameraNames = {"Canon EOS R5"};
+     },
+     true, true, false, ""},
+    {"NoRowsBeforeTheFileRow", [](sim::SimItem& i) { i.exif.clear(); }, Own, true, true, false,
+     ""},
+    {"SevenRowsBeforeTheFileRow",
+     [](sim::SimItem& i) { i.exif = {"a", "b", "c", "d", "e", "f", "ISO 200"}; }, Own, true, true,
+     false, ""},
+    {"EightRowsBeforeTheFileRow",
+     [](sim::SimItem& i) { i.exif = {"a", "b", "c", "d", "e", "f", "g", "h"}; }, Own, false,
+     false, false, "ファイル名が取得できない"},
+    {"EmptyFileName", [](sim::SimItem& i) { i.file_name.clear(); }, Own, false, false, false,
+     "ファイル名が取得できない"},
+    {"NoSizeRows",
+     [](sim::SimItem& i) {
+       i.megapixels.reset();
+       i.image_size.reset();
+     },
+     Own, true, true, false, ""},
+    {"NoFileSize", [](sim::SimItem& i) { i.file_size.reset(); }, Own, true, true, false, ""},
+    {"BackedUp", [](sim::SimItem& i) { i.source = {"バックアップ済み"}; }, Own, true, false, false,
+     "削除判定情報なし"},
+    {"SourceNamesNeither", [](sim::SimItem& i) { i.source = {"山田が追加"}; }, Own, true, false,
+     false, "削除判定情報なし"},
+    {"NoSourceText", [](sim::SimItem& i) { i.source.clear(); }, Own, true, false, false,
+     "削除判定情報なし"},
+    {"SharedWithOthersOff",
+     [](sim::SimItem& i) { i.source = {"山田さんが共有フォトに保存しました"}; },
+     [](RunSettings& s) {
+       Own(s);
+       s.Other = false;
+     },
+     true, false, false, ""},
+    {"SharedBySomeoneListed",
+     [](sim::SimItem& i) { i.source = {"山田", "さんが共有フォトに保存しました"}; },
+     [](RunSettings& s) {
+       s.Owner = true;
+       s.OwnerNames = {"山田"};
+     },
+     true, true, false, ""},
+    {"SharedBySomeoneListedButInverted",
+     [](sim::SimItem& i) { i.source = {" 山田 さんが共有フォトに保存しました"}; },
+     [](RunSettings& s) {
+       s.Owner = true;
+       s.NotOwner = true;
+       s.OwnerNames = {"山田"};
+     },
+     true, false, false, ""},
+    {"SharedBySomeoneNotListed",
+     [](sim::SimItem& i) { i.source = {"鈴木さんが共有フォトに保存しました"}; },
+     [](RunSettings& s) {
+       s.Owner = true;
+       s.OwnerNames = {"山田"};
+     },
+     true, false, false, ""},
+    {"DateRowWithoutLabel", [](sim::SimItem& i) { i.date_row = "2024年5月1日"; }, Own, false,
+     false, false, "撮影日が取得できない"},
+    {"DateNotReadable", [](sim::SimItem& i) { i.date_row = "撮影日: 不明"; }, Own, false, false,
+     false, "撮影日が取得できない"},
+    {"DateNotACalendarDay", [](sim::SimItem& i) { i.date_row = "撮影日: 2023年2月29日"; }, Own,
+     false, false, false, "撮影日が取得できない"},
+    {"MegapixelsWithoutLabel", [](sim::SimItem& i) { i.megapixels = std::nullopt; }, Own, true,
+     true, false, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Verdicts, ::testing::ValuesIn(kCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+class Judging : public JudgeFixture {};
+
+TEST_F(Judging, TargetRowHoldsEveryField) {
+  const Verdict v = JudgeOne(Photo("p1", "2024年5月1日"), Own);
+  ASSERT_TRUE(v.target);
+  EXPECT_EQ(v.row,
+            "写真,2025/03/01 9:05:03,2024年5月1日 水 10:00,Canon EOS R5,f/1.8, 1/120,4.2 mm,100,"
+            "p1.jpg,12,4000 × 3000,Pixel 7からアップロード,2.1 MB,削除対象,,―");
+}
+
+TEST_F(Judging, RealRunMarksTheTargetForDeletion) {
+  const Verdict v = JudgeOne(Photo("p1", "2024年5月1日"), Own, false);
+  EXPECT_EQ(v.info.Action, "削除実行");
+}
+
+TEST_F(Judging, NewerItemRowHoldsOnlyKindReadAtAndTimestamp) {
+  const Verdict v = JudgeOne(Photo("p1", "2024年5月1日"), [](RunSettings& s) {
+    Own(s);
+    s.StartDate = *DateFromYmd(2024, 1, 1);
+  });
+  EXPECT_EQ(v.row, "写真,2025/03/01 9:05:03,2024年5月1日 水 10:00,,,,,,,,,,,,,");
+}
+
+TEST_F(Judging, FreeStorageStopsTheReadingAfterTheNote) {
+  sim::SimItem item = Photo("p1", "2024年5月1日");
+  item.free_storage = true;
+  const Verdict v = JudgeOne(item, Own);
+  EXPECT_EQ(v.info.FreeStorage, "○");
+  EXPECT_EQ(v.row, "写真,2025/03/01 9:05:03,2024年5月1日 水 10:00,,,,,,,,,,,,,○");
+}
+
+TEST_F(Judging, DateWithoutYearIsReadInTheCurrentYear) {
+  sim::SimItem item = Photo("p1", "");
+  item.date_row = "撮影日: 2月1日 撮影時刻: 土 10:00 GMT+09:00";
+  const Verdict v = JudgeOne(item, [](RunSettings& s) {
+    Own(s);
+    s.StartDate = *DateFromYmd(2025, 2, 1);
+    s.EndDate = *DateFromYmd(2025, 2, 1);
+  });
+  EXPECT_EQ(v.info.Timestamp, "2025年2月1日 土 10:00");
+  EXPECT_TRUE(v.target);
+}
+
+TEST_F(Judging, TitleWithBothKindsCountsAsAPhoto) {
+  const Verdict v = JudgeOne(
+      Photo("p1", "2024年5月1日"),
+      [](RunSettings& s) {
+        Own(s);
+        s.Picture = false;
+      },
+      true, [](sim::SimEdge& e) { e.window->name = "動画と写真 - Google フォト"; });
+  EXPECT_EQ(v.info.Kind, "写真");
+  EXPECT_FALSE(v.target);
+}
+
+TEST_F(Judging, TitleNamingNeitherKindDoesNotExclude) {
+  const Verdict v = JudgeOne(
+      Photo("p1", "2024年5月1日"),
+      [](RunSettings& s) {
+        Own(s);
+        s.Picture = false;
+        s.Movie = false;
+      },
+      true, [](sim::SimEdge& e) { e.window->name = "アルバム - Google フォト"; });
+  EXPECT_EQ(v.info.Kind, "");
+  EXPECT_TRUE(v.target);
+}
+
+TEST_F(Judging, IsoFromTheUnnamedGroupAndOtherRowsSkipped) {
+  sim::SimItem item = Photo("p1", "2024年5月1日");
+  item.exif = {"フラッシュ: なし", "ISO 800", "露出時間: 1/4000"};
+  const Verdict v = JudgeOne(item, Own);
+  EXPECT_EQ(v.info.Iso, "800");
+  EXPECT_EQ(v.info.Exposure, " 1/4000");
+  EXPECT_EQ(v.info.Aperture, "");
+}
+
+struct RawCase {
+  const char* name;
+  std::vector<sim::SimRow> rows;
+  bool judged;
+  bool target;
+  const char* error;
+  const char* file_size;
+};
+
+class RawRows : public JudgeFixture, public ::testing::WithParamInterface<RawCase> {};
+
+TEST_P(RawRows, AreJudgedAsRead) {
+  sim::SimItem item = Photo("odd", "2024年5月1日");
+  item.rows = GetParam().rows;
+  const Verdict v = JudgeOne(item, Own);
+  EXPECT_EQ(v.judged, GetParam().judged);
+  EXPECT_EQ(v.target, GetParam().target);
+  EXPECT_EQ(v.info.ErrorText, GetParam().error);
+  EXPECT_EQ(v.info.FileSize, GetParam().file_size);
+}
+
+using R = sim::SimRow;
+const R kDate{uia::kButton, "撮影日: 2024年5月1日", "ffq9nc Kd04rd", {}};
+const R kFile{uia::kGroup, "ファイル名: a.jpg", "R9U8ab", {}};
+const R kImage{uia::kImage, "", "", {}};
+const R kOwn{uia::kText, "からアップロード", "", {}};
+
+const RawCase kRaw[] = {
+    {"Minimal", {kDate, kFile, kImage, kOwn, kImage, {uia::kGroup, "ファイルサイズ: 1 MB", "", {}}},
+     true, true, "", "1 MB"},
+    {"NoDateRow", {kFile, kImage, kOwn, kImage}, false, false, "", ""},
+    {"NoDetailGroup", {kDate, kImage, kOwn, kImage}, false, false, "", ""},
+    {"FileSizeGroupWithoutSize",
+     {kDate, kFile, kImage, kOwn, kImage, {uia::kGroup, "容量: 1 MB", "", {}}}, false, false,
+     "画像サイズが取得できない", "容量: 1 MB"},
+    {"MegapixelsRowWithoutLabel", {kDate, kFile, {uia::kText, "12 MP", "", {}}, kImage}, false, false,
+     "解像度MPが取得できない", ""},
+    {"ImageSizeRowWithoutLabel",
+     {kDate, kFile, {uia::kText, "メガピクセル: 12", "", {}}, {uia::kText, "4000x3000", "", {}}, kImage}, false,
+     false, "画像サイズが取得できない", ""},
+    {"SourceIsNoText", {kDate, kFile, kImage, {uia::kButton, "x", "", {}}}, true, false,
+     "削除判定情報なし", ""},
+    {"PanelEndsAfterTheFileRow", {kDate, kFile}, false, false, "", ""},
+    {"PanelEndsAfterTheSource", {kDate, kFile, kImage, kOwn}, false, false, "", ""},
+    {"GroupNeitherCameraNorFile", {kDate, {uia::kGroup, "何か", "R9U8ab", {}}}, false, false,
+     "カメラ名またはファイル名が取得できない", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, RawRows, ::testing::ValuesIn(kRaw),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Judging, ElementThatVanishesBetweenFindAndReadIsUnreadable) {
+  const Verdict v = JudgeOne(Photo("p1", "2024年5月1日"), Own, true, [](sim::SimEdge& e) {
+    // The date row stops answering right after the search has confirmed it.
+    auto list = e.viewer->children.back()->children.back();
+    auto date = list->children.front();
+    std::weak_ptr<sim::SimNode> weak = date;
+    date->on_name_read = [weak] {
+      if (auto node = weak.lock()) node->silent_until = sim::SimNode::kNever;
+    };
+  });
+  EXPECT_FALSE(v.judged);
+  EXPECT_FALSE(v.target);
+  EXPECT_EQ(win().boxes.back().text, "情報リストの要素取得に失敗しました。");
+  EXPECT_EQ(win().boxes.back().icon, MsgIcon::Information);
+  EXPECT_TRUE(win().activations.empty());
+}
+
+struct BeforeCase {
+  const char* text;
+  const char* delimiter;
+  bool trim_both;
+  const char* expect;
+};
+
+class TextBeforeTable : public ::testing::TestWithParam<BeforeCase> {};
+
+TEST_P(TextBeforeTable, CutsAtTheFirstDelimiter) {
+  const BeforeCase c = GetParam();
+  EXPECT_EQ(TextBefore(c.text, c.delimiter, c.trim_both), c.expect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextBeforeTable,
+                         ::testing::Values(BeforeCase{"2024年5月1日 水 10:00", " ", true, "2024年5月1日"},
+                                           BeforeCase{"abc", " ", true, "abc"},
+                                           BeforeCase{" abc", " ", true, ""},
+                                           BeforeCase{"  a  x b", "x", true, "a"},
+                                           BeforeCase{"  a  x b", "x", false, "  a"},
+                                           BeforeCase{"fooBARbaz", "bar", true, "foo"},
+                                           BeforeCase{"", " ", true, ""}));
+
+}  // namespace
+}  // namespace trel::test
