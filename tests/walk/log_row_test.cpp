@@ -1,0 +1,60 @@
+#include "walk/log_row.h"
+
+#include <gtest/gtest.h>
+
+#include "sim/sim_text.h"
+
+namespace trel::test {
+namespace {
+
+struct FieldCase {
+  const char* field;
+  const char* csv;   // as any field
+  const char* page;  // as a field read from the page
+};
+
+class CsvFields : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(CsvFields, QuoteAndGuard) {
+  EXPECT_EQ(CsvField(GetParam().field), GetParam().csv);
+  EXPECT_EQ(PageField(GetParam().field), GetParam().page);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CsvFields,
+    ::testing::Values(FieldCase{"plain", "plain", "plain"}, FieldCase{"", "", ""},
+                      FieldCase{"Canon, Inc.", "\"Canon, Inc.\"", "\"Canon, Inc.\""},
+                      FieldCase{"say \"hi\"", "\"say \"\"hi\"\"\"", "\"say \"\"hi\"\"\""},
+                      FieldCase{"two\r\nlines", "\"two\r\nlines\"", "\"two\r\nlines\""},
+                      FieldCase{"=1+1", "=1+1", "'=1+1"}, FieldCase{"+81", "+81", "'+81"},
+                      FieldCase{"-3", "-3", "'-3"}, FieldCase{"@SUM(A1)", "@SUM(A1)", "'@SUM(A1)"},
+                      FieldCase{"\tx", "\tx", "'\tx"}, FieldCase{"\rx", "\"\rx\"", "\"'\rx\""},
+                      FieldCase{"=a,b", "\"=a,b\"", "\"'=a,b\""},
+                      FieldCase{"a=b", "a=b", "a=b"}, FieldCase{" =x", " =x", " =x"}));
+
+TEST(LogRow, SixteenFieldsInColumnOrder) {
+  ItemInfo info;
+  info.Kind = "写真";
+  info.ReadAt = DateTime{*DateFromYmd(2025, 3, 1), 9 * 3600 + 5 * 60 + 3};
+  info.ReadAtSet = true;
+  info.Timestamp = "2024年5月1日 水 10:00";
+  info.Exposure = " 1/120";
+  info.Source = "=evilさんが共有フォトに保存しました";
+  info.ErrorText = "削除判定情報なし";
+  info.FreeStorage = "―";
+  EXPECT_EQ(BuildRow(info),
+            "写真,2025/03/01 9:05:03,2024年5月1日 水 10:00,,, 1/120,,,,,,"
+            "'=evilさんが共有フォトに保存しました,,,削除判定情報なし,―");
+  EXPECT_EQ(BuildRow(ItemInfo{}), ",,,,,,,,,,,,,,,");
+}
+
+TEST(Cp932, EncodesJapaneseAndReplacesWhatItCannotHold) {
+  sim::Cp932Encoding cp932;
+  EXPECT_EQ(cp932.ToAnsi("写真"), "\x8E\xCA\x90^");
+  EXPECT_EQ(cp932.ToAnsi("○―"), "\x81\x9B\x81\x5C");
+  EXPECT_EQ(cp932.ToAnsi("aƒ😀b"), "a??b");
+  EXPECT_EQ(cp932.ToAnsi("\xFF"), "?");
+}
+
+}  // namespace
+}  // namespace trel::test
