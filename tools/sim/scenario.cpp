@@ -1,0 +1,328 @@
+#include "scenario.h"
+
+#include <cmath>
+#include <map>
+
+#include "common/form_layout.h"
+#include "json.h"
+#include "uia/automation.h"
+
+namespace trel::simcmd {
+namespace {
+
+using Type = JsonValue::Type;
+
+struct BadInput {
+  const JsonValue* at;
+  std::string message;
+};
+
+[[noreturn]] void Bad(const JsonValue& at, std::string message) {
+  throw BadInput{&at, std::move(message)};
+}
+
+const char* TypeName(Type t) {
+  switch (t) {
+    case Type::Null:
+      return "null";
+    case Type::Bool:
+      return "true or false";
+    case Type::Number:
+      return "a number";
+    case Type::String:
+      return "a text";
+    case Type::Array:
+      return "a list";
+    case Type::Object:
+      return "an object";
+  }
+  return "?";
+}
+
+const JsonValue& Expect(const JsonValue& v, Type t, const std::string& what) {
+  if (v.type != t)
+    Bad(v, what + " must be " + TypeName(t) + ", not " + TypeName(v.type));
+  return v;
+}
+
+// Walks the members of an object, refusing keys that are not known.
+class Members {
+ public:
+  Members(const JsonValue& object, const std::string& what,
+          std::initializer_list<const char*> known)
+      : object_(Expect(object, Type::Object, what)), what_(what) {
+    for (const auto& [key, value] : object_.members) {
+      bool ok = false;
+      for (const char* k : known) ok = ok || key == k;
+      if (!ok) Bad(value, "unknown key \"" + key + "\" in " + what);
+    }
+  }
+  const JsonValue* Find(const char* key) const {
+    for (const auto& [k, v] : object_.members) {
+      if (k == key) return &v;
+    }
+    return nullptr;
+  }
+  std::optional<std::string> Text(const char* key) const {
+    const JsonValue* v = Find(key);
+    if (!v) return std::nullopt;
+    return Expect(*v, Type::String, Name(key)).text;
+  }
+  std::optional<bool> Bool(const char* key) const {
+    const JsonValue* v = Find(key);
+    if (!v) return std::nullopt;
+    return Expect(*v, Type::Bool, Name(key)).boolean;
+  }
+  std::optional<int> Int(const char* key) const {
+    const JsonValue* v = Find(key);
+    if (!v) return std::nullopt;
+    Expect(*v, Type::Number, Name(key));
+    if (v->number != std::floor(v->number) || v->number < 0 || v->number > 86'400'000)
+      Bad(*v, Name(key) + " must be a whole number from 0 to 86400000");
+    return static_cast<int>(v->number);
+  }
+  std::optional<std::vector<std::string>> Texts(const char* key) const {
+    const JsonValue* v = Find(key);
+    if (!v) return std::nullopt;
+    std::vector<std::string> out;
+    for (const JsonValue& item : Expect(*v, Type::Array, Name(key)).items)
+      out.push_back(Expect(item, Type::String, "each entry of " + Name(key)).text);
+    return out;
+  }
+  std::string Name(const char* key) const { return "\"" + std::string(key) + "\""; }
+
+ private:
+  const JsonValue& object_;
+  std::string what_;
+};
+
+const std::map<std::string, int32_t>& ControlTypes() {
+  static const std::map<std::string, int32_t> types = {
+      {"Button", 50000},   {"Calendar", 50001}, {"CheckBox", 50002},   {"ComboBox", 50003},
+      {"Edit", 50004},     {"Hyperlink", 50005}, {"Image", 50006},     {"ListItem", 50007},
+      {"List", 50008},     {"Menu", 50009},     {"MenuBar", 50010},    {"MenuItem", 50011},
+      {"ProgressBar", 50012}, {"RadioButton", 50013}, {"ScrollBar", 50014}, {"Slider", 50015},
+      {"Spinner", 50016},  {"StatusBar", 50017}, {"Tab", 50018},       {"TabItem", 50019},
+      {"Text", 50020},     {"ToolBar", 50021},  {"ToolTip", 50022},    {"Tree", 50023},
+      {"TreeItem", 50024}, {"Custom", 50025},   {"Group", 50026},      {"Thumb", 50027},
+      {"DataGrid", 50028}, {"DataItem", 50029}, {"Document", 50030},   {"SplitButton", 50031},
+      {"Window", 50032},   {"Pane", 50033},     {"Header", 50034},     {"HeaderItem", 50035},
+      {"Table", 50036},    {"TitleBar", 50037}, {"Separator", 50038}};
+  return types;
+}
+
+sim::SimRow ReadRow(const JsonValue& v) {
+  Members m(v, "a row", {"type", "name", "class", "children"});
+  sim::SimRow row;
+  const std::string type = m.Text("type").value_or("Text");
+  auto it = ControlTypes().find(type);
+  if (it == ControlTypes().end()) Bad(*m.Find("type"), "unknown control type \"" + type + "\"");
+  row.type = it->second;
+  row.name = m.Text("name").value_or("");
+  row.class_name = m.Text("class").value_or("");
+  if (const JsonValue* children = m.Find("children")) {
+    for (const JsonValue& child : Expect(*children, Type::Array, "\"children\"").items)
+      row.children.push_back(ReadRow(child));
+  }
+  return row;
+}
+
+sim::SimItem ReadItem(const JsonValue& v, std::size_t index) {
+  Members m(v, "an item",
+            {"id", "kind", "date_row", "free_storage", "camera", "exif", "file_name",
+             "megapixels", "image_size", "source", "file_size", "rows", "faults"});
+  sim::SimItem item;
+  item.id = m.Text("id").value_or("item" + std::to_string(index + 1));
+  if (auto kind = m.Text("kind")) {
+    if (*kind != "photo" && *kind != "video")
+      Bad(*m.Find("kind"), "\"kind\" must be \"photo\" or \"video\"");
+    item.video = *kind == "video";
+  }
+  item.date_row = m.Text("date_row").value_or("");
+  item.free_storage = m.Bool("free_storage").value_or(false);
+  item.camera = m.Text("camera");
+  item.exif = m.Texts("exif").value_or(std::vector<std::string>{});
+  item.file_name = m.Text("file_name").value_or("");
+  item.megapixels = m.Text("megapixels");
+  item.image_size = m.Text("image_size");
+  if (item.megapixels.has_value() != item.image_size.has_value())
+    Bad(v, "\"megapixels\" and \"image_size\" come together or not at all");
+  item.source = m.Texts("source").value_or(std::vector<std::string>{});
+  item.file_size = m.Text("file_size");
+  if (const JsonValue* rows = m.Find("rows")) {
+    std::vector<sim::SimRow> list;
+    for (const JsonValue& row : Expect(*rows, Type::Array, "\"rows\"").items)
+      list.push_back(ReadRow(row));
+    item.rows = std::move(list);
+  }
+  if (const JsonValue* faults = m.Find("faults")) {
+    Members f(*faults, "\"faults\"",
+              {"details", "stays_ms", "trash_disabled_ms", "trash_silent_ms", "dialog",
+               "next_fails"});
+    if (auto details = f.Text("details")) {
+      if (*details == "late") {
+        item.details = sim::DetailsFault::Late;
+      } else if (*details == "missing") {
+        item.details = sim::DetailsFault::Missing;
+      } else {
+        Bad(*f.Find("details"), "\"details\" must be \"late\" or \"missing\"");
+      }
+    }
+    item.stays_ms = f.Int("stays_ms").value_or(0);
+    item.trash_disabled_ms = f.Int("trash_disabled_ms").value_or(0);
+    item.trash_silent_ms = f.Int("trash_silent_ms").value_or(0);
+    item.dialog = f.Bool("dialog").value_or(true);
+    item.next_fails = f.Bool("next_fails").value_or(false);
+  }
+  return item;
+}
+
+UserAction ReadAction(const JsonValue& v) {
+  Members m(v, "an action", {"set", "value", "press", "close"});
+  UserAction action;
+  if (auto name = m.Text("set")) {
+    auto control = ControlByName(*name);
+    const bool settable =
+        control && (Spec(*control).kind == CtlKind::CheckBox ||
+                    (Spec(*control).kind == CtlKind::TextBox && *control != Ctl::txtMsg));
+    if (!settable) Bad(*m.Find("set"), "unknown control \"" + *name + "\" to set");
+    const JsonValue* value = m.Find("value");
+    if (!value) Bad(v, "\"set\" needs a \"value\"");
+    action.kind = UserAction::Kind::Set;
+    action.control = *control;
+    if (Spec(*control).kind == CtlKind::CheckBox) {
+      action.value = Expect(*value, Type::Bool, "the value of a check box").boolean;
+    } else {
+      action.value = Expect(*value, Type::String, "the value of a text box").text;
+    }
+    if (m.Find("press") || m.Find("close")) Bad(v, "an action does one thing");
+    return action;
+  }
+  if (m.Find("value")) Bad(*m.Find("value"), "\"value\" belongs to \"set\"");
+  if (auto name = m.Text("press")) {
+    if (*name != "cmdStart" && *name != "cmdTest")
+      Bad(*m.Find("press"), "\"press\" must be \"cmdStart\" or \"cmdTest\"");
+    if (m.Find("close")) Bad(v, "an action does one thing");
+    action.kind = UserAction::Kind::Press;
+    action.control = *name == "cmdStart" ? Ctl::cmdStart : Ctl::cmdTest;
+    return action;
+  }
+  if (auto close = m.Bool("close")) {
+    if (!*close) Bad(*m.Find("close"), "\"close\" must be true");
+    action.kind = UserAction::Kind::Close;
+    return action;
+  }
+  Bad(v, "an action needs \"set\", \"press\" or \"close\"");
+}
+
+DateTime ReadNow(const JsonValue& v) {
+  const std::string& t = Expect(v, Type::String, "\"now\"").text;
+  // yyyy-mm-dd hh:mm:ss
+  auto digits = [&](std::size_t at, std::size_t n) {
+    int value = 0;
+    for (std::size_t i = at; i < at + n; ++i) {
+      if (i >= t.size() || t[i] < '0' || t[i] > '9') return -1;
+      value = value * 10 + (t[i] - '0');
+    }
+    return value;
+  };
+  const bool shape = t.size() == 19 && t[4] == '-' && t[7] == '-' && t[10] == ' ' &&
+                     t[13] == ':' && t[16] == ':';
+  const int y = digits(0, 4), mo = digits(5, 2), d = digits(8, 2);
+  const int h = digits(11, 2), mi = digits(14, 2), s = digits(17, 2);
+  auto date = DateFromYmd(y, mo, d);
+  if (!shape || !date || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
+    Bad(v, "\"now\" must be a date-time \"yyyy-mm-dd hh:mm:ss\"");
+  return DateTime{*date, h * 3600 + mi * 60 + s};
+}
+
+Scenario Read(const JsonValue& root) {
+  Members m(root, "the scenario",
+            {"now", "user", "actions", "answers", "end", "browser", "items"});
+  Scenario sc;
+  if (const JsonValue* now = m.Find("now")) sc.now = ReadNow(*now);
+  sc.user = m.Text("user");
+  if (const JsonValue* actions = m.Find("actions")) {
+    for (const JsonValue& a : Expect(*actions, Type::Array, "\"actions\"").items)
+      sc.actions.push_back(ReadAction(a));
+  } else {
+    sc.actions.push_back(UserAction{UserAction::Kind::Press, Ctl::cmdTest, false});
+  }
+  if (const JsonValue* answers = m.Find("answers")) {
+    for (const JsonValue& a : Expect(*answers, Type::Array, "\"answers\"").items) {
+      Members am(a, "an answer", {"title", "text", "answer"});
+      sim::ScriptedAnswer entry;
+      auto title = am.Text("title");
+      if (!title) Bad(a, "an answer needs a \"title\"");
+      entry.title = *title;
+      entry.text = am.Text("text");
+      const std::string answer = am.Text("answer").value_or("");
+      if (answer == "OK") {
+        entry.answer = MsgAnswer::OK;
+      } else if (answer == "Cancel") {
+        entry.answer = MsgAnswer::Cancel;
+      } else if (answer == "Yes") {
+        entry.answer = MsgAnswer::Yes;
+      } else if (answer == "No") {
+        entry.answer = MsgAnswer::No;
+      } else {
+        Bad(am.Find("answer") ? *am.Find("answer") : a,
+            "\"answer\" must be \"OK\", \"Cancel\", \"Yes\" or \"No\"");
+      }
+      sc.answers.push_back(entry);
+    }
+  }
+  if (const JsonValue* end = m.Find("end")) {
+    Members em(*end, "\"end\"", {"when", "item"});
+    const std::string when = em.Text("when").value_or("");
+    if (when == "viewer_checks") {
+      sc.end.when = EndPress::When::ViewerChecks;
+      if (em.Find("item")) Bad(*em.Find("item"), "\"viewer_checks\" takes no \"item\"");
+    } else if (when == "judging" || when == "moving") {
+      sc.end.when = when == "judging" ? EndPress::When::Judging : EndPress::When::Moving;
+      auto item = em.Int("item");
+      if (!item || *item < 1) Bad(*end, "\"item\" must be a number of 1 or more");
+      sc.end.item = *item;
+    } else {
+      Bad(em.Find("when") ? *em.Find("when") : *end,
+          "\"when\" must be \"viewer_checks\", \"judging\" or \"moving\"");
+    }
+  }
+  if (const JsonValue* browser = m.Find("browser")) {
+    Members bm(*browser, "\"browser\"",
+               {"windows", "photos_window", "page_title", "info_panel_open", "next_button",
+                "trash_button"});
+    sc.browser.windows = bm.Texts("windows").value_or(std::vector<std::string>{});
+    sc.browser.photos_window = bm.Bool("photos_window").value_or(true);
+    sc.browser.page_title = bm.Text("page_title");
+    sc.browser.info_panel_open = bm.Bool("info_panel_open").value_or(true);
+    sc.browser.next_button = bm.Bool("next_button").value_or(true);
+    sc.browser.trash_button = bm.Bool("trash_button").value_or(true);
+  }
+  if (const JsonValue* items = m.Find("items")) {
+    const auto& list = Expect(*items, Type::Array, "\"items\"").items;
+    for (std::size_t i = 0; i < list.size(); ++i) sc.items.push_back(ReadItem(list[i], i));
+  }
+  return sc;
+}
+
+}  // namespace
+
+std::optional<Scenario> ReadScenario(std::string_view json, std::string& error) {
+  JsonError parse_error;
+  auto root = ParseJson(json, parse_error);
+  if (!root) {
+    error = std::to_string(parse_error.line) + ":" + std::to_string(parse_error.column) + ": " +
+            parse_error.message;
+    return std::nullopt;
+  }
+  try {
+    return Read(*root);
+  } catch (const BadInput& bad) {
+    error = std::to_string(bad.at->line) + ":" + std::to_string(bad.at->column) + ": " +
+            bad.message;
+    return std::nullopt;
+  }
+}
+
+}  // namespace trel::simcmd

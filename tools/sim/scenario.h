@@ -1,0 +1,43 @@
+// A scenario of the simulator command: the start time, the user's actions and answers, when End
+// is pressed, the browser and the library.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "common/controls.h"
+#include "common/date.h"
+#include "sim/sim_edge.h"
+#include "sim/sim_window.h"
+
+namespace trel::simcmd {
+
+struct UserAction {
+  enum class Kind { Set, Press, Close };
+  Kind kind = Kind::Press;
+  Ctl control = Ctl::None;
+  std::variant<bool, std::string> value;
+};
+
+struct EndPress {
+  enum class When { Never, ViewerChecks, Judging, Moving };
+  When when = When::Never;
+  int item = 0;
+};
+
+struct Scenario {
+  std::optional<DateTime> now;
+  std::optional<std::string> user;
+  std::vector<UserAction> actions;
+  std::vector<sim::ScriptedAnswer> answers;
+  EndPress end;
+  sim::SimBrowser browser;
+  std::vector<sim::SimItem> items;
+};
+
+// Reads a scenario; on bad input, `error` is one line naming the place ("LINE:COLUMN: ...").
+std::optional<Scenario> ReadScenario(std::string_view json, std::string& error);
+
+}  // namespace trel::simcmd

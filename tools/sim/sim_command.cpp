@@ -1,0 +1,235 @@
+#include "sim_command.h"
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/form_layout.h"
+#include "json.h"
+#include "sample_scenario.h"
+#include "scenario.h"
+#include "sim/sim_world.h"
+
+namespace trel::simcmd {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: trelbick-sim [SCENARIO.json] [--documents DIR] [--report FILE] [--real-time]";
+
+struct Options {
+  std::string scenario;  // empty: the built-in sample
+  std::string documents = "trelbick-documents";
+  std::string report;
+  bool real_time = false;
+};
+
+DateTime LocalNowReal() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return DateTime{*DateFromYmd(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday),
+                  tm.tm_hour * 3600 + tm.tm_min * 60 + std::min(tm.tm_sec, 59)};
+}
+
+void PrintBox(std::ostream& out, const sim::ShownBox& box) {
+  out << "message: 「" << box.title << "」 " << sim::ButtonsName(box.buttons) << ", "
+      << sim::IconName(box.icon) << " -> " << sim::AnswerName(box.answer) << "\n";
+  std::string text = box.text;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t end = text.find("\r\n", pos);
+    if (end == std::string::npos) end = text.size();
+    out << "    " << text.substr(pos, end - pos) << "\n";
+    pos = end + 2;
+  }
+}
+
+// The files the tool appended to, in the order of their first line.
+class RecordingFiles final : public FileAppender {
+ public:
+  bool Append(const std::string& path, const std::string& bytes) override {
+    const bool ok = files_.Append(path, bytes);
+    std::string local = path;
+    for (char& c : local) {
+      if (c == '\\') c = '/';
+    }
+    if (ok && std::find(written.begin(), written.end(), local) == written.end())
+      written.push_back(local);
+    return ok;
+  }
+  std::vector<std::string> written;
+
+ private:
+  sim::LocalFiles files_;
+};
+
+std::string Report(sim::SimWorld& world, const std::vector<std::string>& logs) {
+  auto& w = world.window;
+  std::ostringstream r;
+  r << "{\n  \"messages\": [";
+  for (std::size_t i = 0; i < w.boxes.size(); ++i) {
+    const auto& b = w.boxes[i];
+    r << (i ? "," : "") << "\n    {\"title\": " << JsonQuote(b.title)
+      << ", \"text\": " << JsonQuote(b.text) << ", \"buttons\": \""
+      << sim::ButtonsName(b.buttons) << "\", \"icon\": \"" << sim::IconName(b.icon)
+      << "\", \"answer\": \"" << sim::AnswerName(b.answer) << "\"}";
+  }
+  r << "\n  ],\n  \"status\": " << JsonQuote(w.Text(Ctl::txtMsg)) << ",\n  \"statuses\": [";
+  for (std::size_t i = 0; i < w.statuses.size(); ++i)
+    r << (i ? ", " : "") << JsonQuote(w.statuses[i]);
+  const RunState* run = world.tool ? &world.tool->run : nullptr;
+  r << "],\n  \"processed\": " << (run ? run->ProcessedCount : 0)
+    << ",\n  \"targets\": " << (run ? run->TargetCount : 0) << ",\n  \"trashed\": [";
+  const auto& trashed = world.edge->trashed();
+  for (std::size_t i = 0; i < trashed.size(); ++i) r << (i ? ", " : "") << JsonQuote(trashed[i]);
+  r << "],\n  \"logs\": [";
+  for (std::size_t i = 0; i < logs.size(); ++i) r << (i ? ", " : "") << JsonQuote(logs[i]);
+  r << "],\n  \"controls\": {";
+  bool first = true;
+  for (const ControlSpec& spec : FormControls()) {
+    if (spec.kind != CtlKind::CheckBox && spec.kind != CtlKind::TextBox) continue;
+    r << (first ? "\n    " : ",\n    ") << JsonQuote(spec.name) << ": ";
+    if (spec.kind == CtlKind::CheckBox) {
+      r << (w.Checked(spec.id) ? "true" : "false");
+    } else {
+      r << JsonQuote(w.Text(spec.id));
+    }
+    first = false;
+  }
+  const Ctl focus = w.Focus();
+  r << "\n  },\n  \"focus\": " << JsonQuote(focus == Ctl::None ? "" : Spec(focus).name)
+    << "\n}\n";
+  return r.str();
+}
+
+}  // namespace
+
+int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Options opt;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if ((a == "--documents" || a == "--report") && i + 1 < args.size()) {
+      (a == "--documents" ? opt.documents : opt.report) = args[++i];
+    } else if (a == "--real-time") {
+      opt.real_time = true;
+    } else if (!a.empty() && a[0] != '-' && opt.scenario.empty()) {
+      opt.scenario = a;
+    } else {
+      err << "trelbick-sim: unknown argument \"" << a << "\"\n" << kUsage << "\n";
+      return 2;
+    }
+  }
+
+  std::string text;
+  std::string source = "the built-in sample";
+  if (opt.scenario.empty()) {
+    text = SampleScenario();
+  } else {
+    std::ifstream in(opt.scenario, std::ios::binary);
+    if (!in) {
+      err << opt.scenario << ": cannot be read\n";
+      return 2;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    source = opt.scenario;
+  }
+  std::string error;
+  auto scenario = ReadScenario(text, error);
+  if (!scenario) {
+    err << (opt.scenario.empty() ? "sample" : opt.scenario) << ":" << error << "\n";
+    return 2;
+  }
+
+  std::error_code ec;
+  std::filesystem::create_directories(opt.documents, ec);
+  const std::string documents = std::filesystem::absolute(opt.documents, ec).string();
+  sim::SimWorld world(scenario->now.value_or(LocalNowReal()), documents,
+                      scenario->user.value_or("user"), opt.real_time);
+  RecordingFiles files;
+  sim::SimEdge& edge = world.OpenEdge(scenario->browser, scenario->items);
+  for (const auto& answer : scenario->answers)
+    world.window.Answer(answer.title, answer.answer, answer.text);
+
+  auto press_end = [&world] {
+    world.clock.OnEvents([] { return true; }, [&world] { world.window.UserPress(Ctl::cmdEnd); });
+  };
+  const EndPress end = scenario->end;
+  bool armed = false;
+  int judged = 0;
+  world.window.on_box = [&](const sim::ShownBox& box) {
+    PrintBox(out, box);
+    if (end.when == EndPress::When::ViewerChecks && !armed && box.title.empty() &&
+        box.answer == MsgAnswer::OK) {
+      armed = true;
+      press_end();
+    }
+  };
+  world.window.on_status = [&out](const std::string& status) {
+    out << "status: " << status << "\n";
+  };
+  edge.on_judging = [&](const std::string&) {
+    ++judged;
+    if (end.when == EndPress::When::Judging && !armed && judged == end.item) {
+      armed = true;
+      press_end();
+    }
+  };
+  edge.on_moved = [&] {
+    if (end.when == EndPress::When::Moving && !armed && judged == end.item) {
+      armed = true;
+      press_end();
+    }
+  };
+
+  out << "trelbick-sim: " << source << ", " << scenario->items.size() << " items\n";
+  world.tool = std::make_unique<Tool>(Platform{world.tree.factory(), world.clock, world.clock,
+                                                world.window, world.shell, world.encoding, files});
+  if (!world.tool->form.Form_Load()) {
+    out << "the tool ended at start\n";
+  } else {
+    for (const UserAction& action : scenario->actions) {
+      auto& win = world.window;
+      const std::string name(Spec(action.control).name);
+      switch (action.kind) {
+        case UserAction::Kind::Set:
+          if (const bool* checked = std::get_if<bool>(&action.value)) {
+            out << "> set " << name << " " << (*checked ? "true" : "false") << "\n";
+            if (!win.UserSetChecked(action.control, *checked)) out << "  (refused)\n";
+          } else {
+            const std::string& value = std::get<std::string>(action.value);
+            out << "> set " << name << " " << JsonQuote(value) << "\n";
+            if (!win.UserSetText(action.control, value)) out << "  (refused)\n";
+          }
+          break;
+        case UserAction::Kind::Press:
+          out << "> press " << name << "\n";
+          if (!win.UserPress(action.control)) out << "  (refused)\n";
+          break;
+        case UserAction::Kind::Close:
+          out << "> close\n";
+          win.UserClose();
+          break;
+      }
+    }
+  }
+  const RunState& run = world.tool->run;
+  out << "processed: " << run.ProcessedCount << ", targets: " << run.TargetCount
+      << ", trashed: " << edge.trashed().size() << "\n";
+  for (const std::string& log : files.written) out << "log: " << log << "\n";
+  out << "virtual time: " << static_cast<double>(world.clock.NowUs()) / 1e6 << " s\n";
+
+  if (!opt.report.empty()) {
+    std::ofstream report(opt.report, std::ios::binary | std::ios::trunc);
+    report << Report(world, files.written);
+    if (!report) {
+      err << opt.report << ": cannot be written\n";
+      return 2;
+    }
+  }
+  return 0;
+}
+
+}  // namespace trel::simcmd

@@ -1,0 +1,14 @@
+// The simulator command: the tool's whole run on a simulated Edge, from a scenario file.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace trel::simcmd {
+
+// Runs `trelbick-sim [SCENARIO.json] [--documents DIR] [--report FILE] [--real-time]`.
+// Exit code 0 when the scenario ran, 2 on bad input.
+int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace trel::simcmd
