@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make libgtest-dev
 
-.PHONY: test demo deps build clean
+.PHONY: test demo bench deps build clean
 
 # Install what the build needs from Debian when it is missing (only as root).
 deps:
@@ -27,8 +27,15 @@ test: deps
 	@echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer) =="
 	ctest --preset asan -j $(JOBS)
 
-demo: build
-	./build/debug/trelbick-sim
+demo: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target trelbick-sim >/dev/null
+	./build/release/trelbick-sim
+
+bench: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target trelbick-bench >/dev/null
+	./build/release/trelbick-bench build/bench-documents
 
 clean:
 	rm -rf build

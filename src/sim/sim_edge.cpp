@@ -1,7 +1,5 @@
 #include "sim/sim_edge.h"
 
-#include <algorithm>
-
 #include "common/text.h"
 #include "walk/page_ids.h"
 
@@ -69,14 +67,17 @@ void SimEdge::BuildWindow(const std::string& title, bool with_viewer, SimNodeRef
   prev_button = viewer->Add(uia::kButton, S(page::kPrevButtonName));
   prev_button->MakeButton([this] {
     ++prev_presses;
-    if (shown_ > 0) Show(shown_ - 1, false, items_[static_cast<std::size_t>(shown_)].stays_ms);
+    const int prev = PrevIndex(shown_);
+    if (shown_ >= 0 && prev >= 0)
+      Show(prev, false, items_[static_cast<std::size_t>(shown_)].stays_ms);
   });
   if (browser_.next_button) {
     next_button = viewer->Add(uia::kButton, S(page::kNextButtonName));
     next_button->MakeButton([this] {
       ++next_presses;
-      if (shown_ >= 0 && static_cast<std::size_t>(shown_) + 1 < items_.size())
-        Show(shown_ + 1, true, items_[static_cast<std::size_t>(shown_)].stays_ms);
+      const int next = NextIndex(shown_);
+      if (shown_ >= 0 && next >= 0)
+        Show(next, true, items_[static_cast<std::size_t>(shown_)].stays_ms);
     });
   }
   panel_text_ = viewer->Add(uia::kText, "情報", S(page::kInfoPanelOpenClass));
@@ -94,10 +95,8 @@ void SimEdge::Show(int index, bool moved, int leaving_stays_ms) {
     ++item.shown_count;
     window->name = Title(&item) + " - 個人 - Microsoft Edge";
     document->name = browser_.page_title ? *browser_.page_title : Title(&item);
-    if (prev_button) prev_button->hidden = index == 0;
-    if (next_button)
-      next_button->invoke_available =
-          static_cast<std::size_t>(index) + 1 < items_.size() && !item.next_fails;
+    if (prev_button) prev_button->hidden = PrevIndex(index) < 0;
+    if (next_button) next_button->invoke_available = NextIndex(index) >= 0 && !item.next_fails;
     if (trash_button) {
       trash_button->silent_until = now + static_cast<int64_t>(item.trash_silent_ms) * 1000;
       trash_button->disabled_until = now + static_cast<int64_t>(item.trash_disabled_ms) * 1000;
@@ -186,15 +185,36 @@ void SimEdge::OnTrash() {
 void SimEdge::OnConfirm() {
   dialog_->Detach(tree_.clock().NowUs());
   dialog_.reset();
-  const auto index = static_cast<std::size_t>(shown_);
-  const int stays = items_[index].stays_ms;
-  trashed_.push_back(items_[index].id);
-  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
-  if (items_.empty()) {
-    Show(-1, true, stays);
-  } else {
-    Show(static_cast<int>(std::min(index, items_.size() - 1)), true, stays);
+  SimItem& item = items_[static_cast<std::size_t>(shown_)];
+  item.in_trash = true;
+  trashed_.push_back(item.id);
+  // The viewer shows the next item, or after the last one the item before it.
+  int next = NextIndex(shown_);
+  if (next < 0) next = PrevIndex(shown_);
+  Show(next, true, item.stays_ms);
+}
+
+int SimEdge::NextIndex(int index) const {
+  if (index < 0) return -1;
+  for (std::size_t i = static_cast<std::size_t>(index) + 1; i < items_.size(); ++i) {
+    if (!items_[i].in_trash) return static_cast<int>(i);
   }
+  return -1;
+}
+
+int SimEdge::PrevIndex(int index) const {
+  for (int i = index - 1; i >= 0; --i) {
+    if (!items_[static_cast<std::size_t>(i)].in_trash) return i;
+  }
+  return -1;
+}
+
+std::vector<std::string> SimEdge::remaining() const {
+  std::vector<std::string> ids;
+  for (const SimItem& item : items_) {
+    if (!item.in_trash) ids.push_back(item.id);
+  }
+  return ids;
 }
 
 }  // namespace trel::sim

@@ -44,6 +44,7 @@ struct SimItem {
   bool next_fails = false;    // the next button cannot be pressed
 
   int shown_count = 0;
+  bool in_trash = false;
 };
 
 struct SimBrowser {
@@ -59,8 +60,8 @@ class SimEdge {
  public:
   SimEdge(SimTree& tree, SimBrowser browser, std::vector<SimItem> items);
 
-  // Items in the library now, in viewer order (trashed ones are gone).
-  const std::vector<SimItem>& library() const { return items_; }
+  // The ids of the items not in the trash, in viewer order.
+  std::vector<std::string> remaining() const;
   const std::vector<std::string>& trashed() const { return trashed_; }
   // The index of the item shown, or -1.
   int shown() const { return shown_; }
@@ -84,6 +85,8 @@ class SimEdge {
   void BuildRows(const SimItem& item, const SimNodeRef& list);
   void AddRaw(const SimRow& row, const SimNodeRef& parent, const std::string& id);
   void HookDateRow(const SimNodeRef& row, const std::string& id);
+  int NextIndex(int index) const;
+  int PrevIndex(int index) const;
   void OnTrash();
   void OnConfirm();
   std::string Title(const SimItem* item) const;

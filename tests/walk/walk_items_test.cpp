@@ -98,8 +98,7 @@ TEST_F(Walk, RealRunDeletesTargetsAndPressesNextOnlyAfterOthers) {
   ASSERT_EQ(rows.size(), 6u);
   EXPECT_NE(rows[1].find(",削除実行,"), std::string::npos);
   EXPECT_EQ(OnlyLog(), "Googleフォト処理ログ_20250301_090503.csv");
-  ASSERT_EQ(edge().library().size(), 1u);
-  EXPECT_EQ(edge().library()[0].id, "p2");
+  EXPECT_EQ(edge().remaining(), (std::vector<std::string>{"p2"}));
 }
 
 TEST_F(Walk, FirstItemBeforeTheEndDateEndsTheWalkUnlogged) {
