@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make libgtest-dev
 
-.PHONY: test demo bench deps build clean
+.PHONY: test demo bench soak fuzz deps build clean
 
 # Install what the build needs from Debian when it is missing (only as root).
 deps:
@@ -36,6 +36,13 @@ bench: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target trelbick-bench >/dev/null
 	./build/release/trelbick-bench build/bench-documents
+
+# Randomized runs against the independent oracle: make soak RUNS=20000 [SEED=1]
+RUNS ?= 20000
+SEED ?= 1
+soak: build
+	TRELBICK_SOAK_RUNS=$(RUNS) TRELBICK_SOAK_SEED=$(SEED) ./build/debug/trelbick_tests \
+	  --gtest_filter='RandomWalk.*' | grep -E 'random runs|OK|FAILED'
 
 clean:
 	rm -rf build

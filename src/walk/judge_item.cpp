@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "uia/element_actions.h"
 #include "uia/element_search.h"
+#include "walk/date_text.h"
 #include "walk/log_row.h"
 #include "walk/page_ids.h"
 #include "walk/text_before.h"
@@ -67,11 +68,7 @@ class Judge {
     info_.Timestamp = *date_name;
     if (!Contains(*date_name, page::kDateTaken)) return Unreadable("撮影日が取得できない");
     // J5: normalise the date text.
-    std::string t = RemoveAll(RemoveAll(*date_name, page::kDateTakenLabel), page::kTimeTakenLabel);
-    if (auto gmt = t.find(page::kGmt); gmt != std::string::npos) t = Trim(t.substr(0, gmt));
-    if (!Contains(t, page::kYearMark)) {
-      t = PadNumber(YmdFromDate(info_.ReadAt.date).year, 4) + std::string(page::kYearMark) + t;
-    }
+    const std::string t = NormaliseDateText(*date_name, YmdFromDate(info_.ReadAt.date).year);
     info_.Timestamp = t;
     // J6: the date test. A date the tool cannot read is never judged.
     auto taken = ReadDate(TextBefore(t, " ", true));
@@ -82,9 +79,16 @@ class Judge {
       return Way::NotTarget;
     }
     if (excluded) return Way::NotTarget;
-    // J7: the storage note.
-    ElementRef note;
-    if (Find(note, page::kNoStorageNote, uia::kText, "", 5)) {
+    // J7: the storage note, in a single look. Its absence lets the item be deleted, so the look
+    // must have been answered: a search the platform failed tells nothing, and the item is
+    // then unreadable rather than taken to use storage.
+    uia::ElementListRef notes;
+    if (!uia::uiFindElements(ctx_, notes, std::string(page::kNoStorageNote), uia::kText, "", "",
+                             TreeScope::Children, w_.run.elm.elmInfoList, 5))
+      return Way::Unreadable;
+    auto note_count = notes->Length();
+    if (!note_count.ok()) return Way::Unreadable;
+    if (note_count.value > 0) {
       info_.FreeStorage = std::string(kFreeStorageYes);
       if (!s_.DelFreeUse) return Way::NotTarget;
     } else {

@@ -395,3 +395,26 @@ INSTANTIATE_TEST_SUITE_P(Table, TextBeforeTable,
 
 }  // namespace
 }  // namespace trel::test
+
+namespace trel::test {
+namespace {
+
+// Found by the randomized run of seed 1735: a search that fails once with E_FAIL at the single
+// look for the storage note made an item that uses no storage look like one that does.
+TEST_F(Judging, StorageNoteLookThatFailsLeavesTheItemUnread) {
+  sim::SimItem item = Photo("free", "2024年5月1日");
+  item.free_storage = true;
+  const Verdict v = JudgeOne(item, Own, false, [this](sim::SimEdge& e) {
+    auto date = e.viewer->children.back()->children.back()->children.front();
+    auto reads = std::make_shared<int>(0);
+    date->on_name_read = [this, reads] {
+      if (++*reads == 2) world.tree.FailFinds(1, uia::kEFail);  // the look after the date
+    };
+  });
+  EXPECT_FALSE(v.target);
+  EXPECT_FALSE(v.judged);
+  EXPECT_EQ(v.info.FreeStorage, "");
+}
+
+}  // namespace
+}  // namespace trel::test

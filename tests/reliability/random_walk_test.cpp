@@ -1,0 +1,400 @@
+// Random libraries, random settings and random platform faults: whatever happens, the tool never
+// moves to the trash an item that the user's conditions do not target, and never reads on past
+// the first item before the end of the date range.
+#include <cstdlib>
+#include <random>
+
+#include "oracle.h"
+#include "tool_fixture.h"
+#include "walk/processing_log.h"
+
+namespace trel::test {
+namespace {
+
+constexpr int kThisYear = 2025;
+
+struct Totals {
+  int runs = 0;
+  long long judged = 0;
+  long long faults = 0;
+  long long trashed_checked = 0;
+  long long targets_by_oracle = 0;
+  int violations = 0;
+};
+
+// Splits a CSV text into rows of fields (quotes as CSV writes them).
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text, bool& ok) {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> row;
+  std::string field;
+  bool quoted = false;
+  ok = true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field.push_back('"');
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field.push_back(c);
+      }
+    } else if (c == '"' && field.empty()) {
+      quoted = true;
+    } else if (c == '"') {
+      ok = false;
+    } else if (c == ',') {
+      row.push_back(field);
+      field.clear();
+    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      row.push_back(field);
+      rows.push_back(row);
+      row.clear();
+      field.clear();
+      ++i;
+    } else {
+      field.push_back(c);
+    }
+  }
+  if (quoted || !field.empty() || !row.empty()) ok = false;
+  return rows;
+}
+
+class RandomRun {
+ public:
+  RandomRun(unsigned seed, Totals& totals) : rng_(seed), seed_(seed), totals_(totals) {}
+
+  void Run() {
+    const std::string docs = MakeTempDir();
+    sim::SimWorld world(DateTime{*DateFromYmd(kThisYear, 3, 1), 9 * 3600}, docs);
+    MakeLibrary();
+    sim::SimEdge& edge = world.OpenEdge(Browser(), items_);
+    ASSERT_TRUE(world.StartTool());
+    auto& win = world.window;
+    win.Answer("設定確認", MsgAnswer::Yes);
+    const bool test_run = Chance(0.5);
+    oracle::Conditions c = Settings(win);
+    InjectFaults(world, edge);
+
+    std::map<std::string, std::size_t> index;
+    for (std::size_t i = 0; i < items_.size(); ++i) index[items_[i].id] = i;
+    std::vector<std::string> judged;
+    edge.on_judging = [&](const std::string& id) { judged.push_back(id); };
+
+    win.UserPress(test_run ? Ctl::cmdTest : Ctl::cmdStart);
+    const RunState& run = world.tool->run;
+    totals_.runs++;
+    totals_.judged += run.ProcessedCount;
+
+    // The oracle's verdicts.
+    std::set<std::string> targets;
+    std::size_t first_past_end = items_.size();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      const auto v = oracle::Judge(users_view_[i], c, kThisYear);
+      if (v == oracle::Verdict::Target) targets.insert(items_[i].id);
+      if (v == oracle::Verdict::PastEnd && first_past_end == items_.size()) first_past_end = i;
+    }
+    totals_.targets_by_oracle += static_cast<long long>(targets.size());
+
+    SCOPED_TRACE("seed " + std::to_string(seed_) + (test_run ? " (test run)" : " (real run)"));
+    for (const std::string& id : edge.trashed()) {
+      ++totals_.trashed_checked;
+      Check(targets.count(id) > 0, "trashed an item the conditions do not target: " + id);
+    }
+    if (test_run) {
+      Check(edge.trashed().empty(), "a test run trashed an item");
+    } else {
+      Check(run.TargetCount == static_cast<int64_t>(edge.trashed().size()),
+            "trashed items and the count of deletions differ");
+    }
+    for (const std::string& id : judged) {
+      Check(index[id] <= first_past_end, "read past the end of the range: " + id);
+    }
+
+    // The log: 17 columns per item row, one row per counted item in a test run.
+    std::size_t item_rows = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(docs)) {
+      bool ok = false;
+      const auto rows = ParseCsv(FromCp932(ReadBytes(entry.path().string())), ok);
+      Check(ok, "the log does not parse as CSV");
+      for (const auto& row : rows) {
+        if (row[0] == "No." || row[0] == "情報にアクセス不可 再トライ") continue;
+        ++item_rows;
+        Check(row.size() == 17u, "a log row without 17 columns: " + row[0]);
+      }
+    }
+    if (test_run) {
+      Check(static_cast<int64_t>(item_rows) == run.ProcessedCount,
+            "a counted item of a test run has no log row");
+    }
+    // Every run ends within a bound of virtual time.
+    Check(world.clock.NowUs() < static_cast<int64_t>(items_.size() + 5) * 30'000'000,
+          "the run did not end in time");
+    if (violated_) {
+      ++totals_.violations;
+      // What a replay needs to see.
+      std::string dump = "conditions: photos " + std::to_string(c.photos) + " videos " +
+                         std::to_string(c.videos) + " own " + std::to_string(c.own) +
+                         " others " + std::to_string(c.others) + " sharer limit " +
+                         std::to_string(c.sharer_limit) + "/" + std::to_string(c.sharer_not) +
+                         " camera limit " + std::to_string(c.camera_limit) + "/" +
+                         std::to_string(c.camera_not) + " free " +
+                         std::to_string(c.storage_free_too) + "\n";
+      for (std::size_t i = 0; i < items_.size(); ++i) {
+        const auto& it = items_[i];
+        dump += it.id + (it.video ? " video " : " photo ") + it.date_row + " camera=" +
+                it.camera.value_or("-") + " rows=" + std::to_string(it.exif.size()) +
+                " free=" + std::to_string(it.free_storage) + " odd=" +
+                std::to_string(users_view_[i].odd) + " source=";
+        for (const auto& t : it.source) dump += "[" + t + "]";
+        dump += " verdict=" +
+                std::to_string(static_cast<int>(oracle::Judge(users_view_[i], c, kThisYear))) +
+                "\n";
+      }
+      for (const auto& box : world.window.boxes) dump += "box: " + box.title + " " + box.text + "\n";
+      for (const auto& id : judged) dump += "judged " + id + "\n";
+      ADD_FAILURE() << dump;
+    }
+  }
+
+ private:
+  void Check(bool condition, const std::string& what) {
+    if (condition) return;
+    violated_ = true;
+    ADD_FAILURE() << what;
+  }
+
+  bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
+  int Between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  template <class T>
+  const T& Pick(const std::vector<T>& v) {
+    return v[static_cast<std::size_t>(Between(0, static_cast<int>(v.size()) - 1))];
+  }
+
+  const std::vector<std::string> kCameras = {"Pixel 8", "iPhone 15", "Canon EOS R6",
+                                             "canon eos r6", "ＣＡＭ", "Sony, α7"};
+  const std::vector<std::string> kSharers = {"山田", "鈴木", "Tanaka, Ken", "O\"Brien",
+                                             "=SUM(A1)", "ＡＢＣ", " 佐藤 ", "-1"};
+
+  void MakeLibrary() {
+    const int count = Between(1, 25);
+    int day = Between(0, 30);  // days back from 2025-02-28
+    for (int i = 0; i < count; ++i) {
+      day += Between(0, 40);
+      const Date date{DateFromYmd(2025, 2, 28)->days - day};
+      const Ymd ymd = YmdFromDate(date);
+      sim::SimItem item;
+      oracle::Item view;
+      item.id = "i" + std::to_string(i);
+      item.video = view.video = Chance(0.3);
+      const std::string md = std::to_string(ymd.month) + "月" + std::to_string(ymd.day) + "日";
+      const bool no_year = ymd.year == kThisYear && Chance(0.3);
+      item.date_row = "撮影日: " + (no_year ? md : std::to_string(ymd.year) + "年" + md) +
+                      " 撮影時刻: 水 10:00 GMT+09:00";
+      view.date_text = item.date_row;
+      item.free_storage = view.uses_no_storage = Chance(0.15);
+      if (Chance(0.7)) item.camera = view.camera = Pick(kCameras);
+      const int rows = Chance(0.05) ? 8 : Between(0, 5);
+      for (int r = 0; r < rows; ++r)
+        item.exif.push_back(Pick(std::vector<std::string>{"絞り値: ƒ/1.8", "露出時間: 1/60",
+                                                          "レンズ焦点距離: 4 mm", "ISO 100",
+                                                          "フラッシュ: オフ"}));
+      view.rows_before_file = rows;
+      item.file_name = view.file_name = "f" + std::to_string(i) + ".jpg";
+      if (Chance(0.8)) {
+        item.megapixels = "12";
+        item.image_size = "4000 × 3000";
+      }
+      const double s = std::uniform_real_distribution<double>(0, 1)(rng_);
+      if (s < 0.4) {
+        item.source = {"Pixel 8からアップロード"};
+      } else if (s < 0.8) {
+        item.source = {Pick(kSharers) + "さんが共有フォトに保存しました"};
+      } else if (s < 0.87) {
+        item.source = {Pick(kSharers), "さんが共有フォトに保存しました"};
+      } else if (s < 0.92) {
+        item.source = {"バックアップ済み"};
+      } else if (s < 0.96) {
+        item.source = {"アルバムに追加"};
+      }
+      view.source = item.source;
+      if (Chance(0.8)) item.file_size = "2 MB";
+      if (Chance(0.06)) {
+        view.odd = true;
+        const sim::SimRow date_row{uia::kButton, item.date_row, "ffq9nc Kd04rd", {}};
+        const sim::SimRow file{uia::kGroup, "ファイル名: x.jpg", "R9U8ab", {}};
+        const sim::SimRow image{uia::kImage, "", "", {}};
+        switch (Between(0, 2)) {
+          case 0:
+            item.rows = std::vector<sim::SimRow>{file, image};
+            view.date_text.clear();
+            break;
+          case 1:
+            item.rows = std::vector<sim::SimRow>{date_row, {uia::kGroup, "何か", "R9U8ab", {}}};
+            break;
+          default:
+            item.rows = std::vector<sim::SimRow>{date_row, file, image,
+                                                 {uia::kButton, "からアップロード", "", {}}};
+        }
+      }
+      // Faults of the page while this item is shown.
+      if (Chance(0.05)) item.details = Chance(0.7) ? sim::DetailsFault::Late : sim::DetailsFault::Missing;
+      if (Chance(0.1)) item.stays_ms = Between(0, 12'000);
+      if (Chance(0.05)) item.trash_disabled_ms = Between(0, 1'500);
+      if (Chance(0.05)) item.trash_silent_ms = Between(0, 6'000);
+      if (Chance(0.03)) item.dialog = false;
+      if (Chance(0.03)) item.next_fails = true;
+      totals_.faults += (item.details != sim::DetailsFault::None) + (item.stays_ms > 0) +
+                        (item.trash_disabled_ms > 0) + (item.trash_silent_ms > 0) +
+                        !item.dialog + item.next_fails;
+      items_.push_back(item);
+      users_view_.push_back(view);
+    }
+  }
+
+  sim::SimBrowser Browser() {
+    sim::SimBrowser b;
+    if (Chance(0.2)) b.windows = {"新しいタブ - 個人 - Microsoft Edge"};
+    b.info_panel_open = Chance(0.8);
+    return b;
+  }
+
+  std::string DateBox(int days_back) {
+    return FormatDateSlash(Date{DateFromYmd(2025, 2, 28)->days - days_back});
+  }
+
+  std::set<std::string> Names(const std::vector<std::string>& pool) {
+    std::set<std::string> names;
+    const int n = Between(1, 3);
+    for (int i = 0; i < n; ++i) names.insert(oracle_trim(Pick(pool)));
+    return names;
+  }
+  static std::string oracle_trim(const std::string& s) {
+    std::size_t b = s.find_first_not_of(' ');
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+  }
+  static std::string Lines(const std::set<std::string>& names) {
+    std::string text;
+    for (const auto& n : names) text += n + "\r\n";
+    return text;
+  }
+
+  oracle::Conditions Settings(sim::SimWindow& win) {
+    oracle::Conditions c;
+    const int kinds = Between(0, 2);
+    c.photos = kinds != 1;
+    c.videos = kinds != 2;
+    const int sources = Between(0, 2);
+    c.own = sources != 1;
+    c.others = sources != 2;
+    c.storage_free_too = Chance(0.2);
+    if (c.others && Chance(0.4)) {
+      c.sharer_limit = true;
+      c.sharer_not = Chance(0.5);
+      c.sharers = Names(kSharers);
+    }
+    if (Chance(0.4)) {
+      c.camera_limit = true;
+      c.camera_not = Chance(0.5);
+      c.cameras = Names(kCameras);
+    }
+    win.SetChecked(Ctl::chkPicture, c.photos);
+    win.SetChecked(Ctl::chkMovie, c.videos);
+    win.SetChecked(Ctl::chkOwn, c.own);
+    win.SetChecked(Ctl::chkOther, c.others);
+    win.SetChecked(Ctl::chkDelFreeUse, c.storage_free_too);
+    win.SetChecked(Ctl::chkOwner, c.sharer_limit);
+    win.SetChecked(Ctl::chkNotOwner, c.sharer_not);
+    win.SetText(Ctl::txtOwner, Lines(c.sharers));
+    win.SetChecked(Ctl::chkCameraName, c.camera_limit);
+    win.SetChecked(Ctl::chkNotCameraName, c.camera_not);
+    win.SetText(Ctl::txtCameraName, Lines(c.cameras));
+    if (Chance(0.6)) {
+      win.SetChecked(Ctl::chkDate, true);
+      int a = Between(-10, 300);
+      int b = Between(-10, 300);
+      const bool start = Chance(0.8);
+      const bool end = !start || Chance(0.8);
+      if (start) win.SetText(Ctl::txtStartDate, DateBox(a));
+      if (end) win.SetText(Ctl::txtEndDate, DateBox(b));
+      if (start && end && b < a) std::swap(a, b);  // the later date bounds from above
+      auto day = [](int back) {
+        const Ymd ymd = YmdFromDate(Date{DateFromYmd(2025, 2, 28)->days - back});
+        return oracle::Day{ymd.year, ymd.month, ymd.day};
+      };
+      if (start && end) {
+        c.latest = day(a);
+        c.earliest = day(b);
+      } else if (start) {
+        c.latest = day(a);
+      } else {
+        c.earliest = day(b);
+      }
+    }
+    return c;
+  }
+
+  void InjectFaults(sim::SimWorld& world, sim::SimEdge& edge) {
+    const int64_t span = static_cast<int64_t>(items_.size() + 2) * 400'000;
+    const int n = Between(0, 4);
+    for (int i = 0; i < n; ++i) {
+      const int64_t at = std::uniform_int_distribution<int64_t>(0, span)(rng_);
+      const int kind = Between(0, 3);
+      ++totals_.faults;
+      switch (kind) {
+        case 0:  // searches fail with E_FAIL for a while
+          world.clock.AtTime(at, [&world, count = Between(1, 60)] {
+            world.tree.FailFinds(count, uia::kEFail);
+          });
+          break;
+        case 1:  // a search fails with another code
+          world.clock.AtTime(at, [&world] { world.tree.FailFinds(1, uia::kElementNotAvailable); });
+          break;
+        case 2:  // End pressed
+          world.clock.AtTime(at, [&world] { world.window.UserPress(Ctl::cmdEnd); });
+          break;
+        default:  // the element shown stops answering between a find and a read
+          world.clock.AtTime(at, [&edge, &world] {
+            if (!edge.viewer || edge.viewer->children.empty()) return;
+            auto panel = edge.viewer->children.back();
+            if (panel->children.empty()) return;
+            auto list = panel->children.back();
+            if (list->children.empty()) return;
+            std::weak_ptr<sim::SimNode> row = list->children.front();
+            list->children.front()->on_name_read = [row, &world] {
+              if (auto node = row.lock()) node->silent_until = world.clock.NowUs() + 3'000'000;
+            };
+          });
+      }
+    }
+  }
+
+  std::mt19937 rng_;
+  unsigned seed_;
+  Totals& totals_;
+  std::vector<sim::SimItem> items_;
+  std::vector<oracle::Item> users_view_;
+  bool violated_ = false;
+};
+
+TEST(RandomWalk, NeverTrashesWhatTheConditionsDoNotTarget) {
+  const char* env = std::getenv("TRELBICK_SOAK_RUNS");
+  const int runs = env ? std::atoi(env) : 300;
+  const char* first_env = std::getenv("TRELBICK_SOAK_SEED");
+  const unsigned first = first_env ? static_cast<unsigned>(std::atoi(first_env)) : 1;
+  Totals totals;
+  for (int i = 0; i < runs; ++i) {
+    RandomRun(first + static_cast<unsigned>(i), totals).Run();
+    if (::testing::Test::HasFatalFailure()) break;
+  }
+  std::printf(
+      "random runs: %d (seeds %u..%u), items judged: %lld, faults injected: %lld, targets by the "
+      "oracle: %lld, trashed items checked: %lld, violations: %d\n",
+      totals.runs, first, first + static_cast<unsigned>(runs) - 1, totals.judged, totals.faults,
+      totals.targets_by_oracle, totals.trashed_checked, totals.violations);
+  EXPECT_EQ(totals.violations, 0);
+}
+
+}  // namespace
+}  // namespace trel::test
