@@ -1,8 +1,10 @@
 # Set-up and test commands; see README.md.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := cmake g++ make libgtest-dev
+PACKAGES := cmake g++ make libgtest-dev clang libclang-rt-14-dev
+FUZZ_TARGETS := date_reader name_list text_before date_text csv_field scenario
+FUZZ_SECONDS ?= 60
 
-.PHONY: test demo bench soak fuzz deps build clean
+.PHONY: test demo bench soak fuzz fuzz-run deps build clean
 
 # Install what the build needs from Debian when it is missing (only as root).
 deps:
@@ -22,6 +24,7 @@ test: deps
 	cmake --build --preset debug -j $(JOBS)
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
+	@$(MAKE) --no-print-directory fuzz-run FUZZ_SECONDS=5
 	@echo "== tests (debug) =="
 	ctest --preset debug -j $(JOBS)
 	@echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer) =="
@@ -36,6 +39,21 @@ bench: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target trelbick-bench >/dev/null
 	./build/release/trelbick-bench build/bench-documents
+
+# libFuzzer on the text rules that take outside input: make fuzz [FUZZ_SECONDS=60]
+fuzz: deps fuzz-run
+
+fuzz-run:
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS) >/dev/null
+	@echo "== fuzzing, $(FUZZ_SECONDS) s per target =="
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/corpus/$$t; \
+	  if ./build/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=1024 \
+	       -artifact_prefix=build/fuzz/ build/fuzz/corpus/$$t > build/fuzz/$$t.log 2>&1; then \
+	    echo "fuzz_$$t: $$(grep -o 'Done [0-9]* runs' build/fuzz/$$t.log), no findings"; \
+	  else echo "fuzz_$$t: FINDING, see build/fuzz/$$t.log"; tail -30 build/fuzz/$$t.log; exit 1; fi; \
+	done
 
 # Randomized runs against the independent oracle: make soak RUNS=20000 [SEED=1]
 RUNS ?= 20000

@@ -39,8 +39,8 @@ class SimCommand : public ::testing::Test {
     return value ? *value : JsonValue{};
   }
   static const JsonValue& Get(const JsonValue& object, const std::string& key) {
-    for (const auto& [k, v] : object.members) {
-      if (k == key) return v;
+    for (const JsonValue& member : object.members) {
+      if (member.key == key) return member;
     }
     static const JsonValue kNull;
     ADD_FAILURE() << "no key " << key;
@@ -110,7 +110,7 @@ TEST_F(SimCommand, RefusedRunWritesNothing) {
   ASSERT_EQ(Run({ScenarioPath("refused_run.json")}), 0) << err.str();
   const JsonValue report = Report();
   EXPECT_EQ(Titles(report), (std::vector<std::string>{"危険削除条件アラート"}));
-  EXPECT_EQ(Get(report.members[0].second.items[0], "answer").text, "Cancel");
+  EXPECT_EQ(Get(Get(report, "messages").items[0], "answer").text, "Cancel");
   EXPECT_TRUE(Get(report, "logs").items.empty());
   EXPECT_EQ(Get(report, "focus").text, "cmdStart");
 }

@@ -256,13 +256,14 @@ class Parser {
       auto value = Value(depth + 1);
       if (!value) return std::nullopt;
       for (const auto& member : v.members) {
-        if (member.first == *key) {
+        if (member.key == *key) {
           line_ = value->line;
           column_ = value->column;
           return Fail("the key \"" + *key + "\" appears twice");
         }
       }
-      v.members.emplace_back(std::move(*key), std::move(*value));
+      value->key = std::move(*key);
+      v.members.push_back(std::move(*value));
       SkipBlanks();
       if (pos_ < s_.size() && s_[pos_] == ',') {
         Advance();

@@ -51,15 +51,15 @@ class Members {
   Members(const JsonValue& object, const std::string& what,
           std::initializer_list<const char*> known)
       : object_(Expect(object, Type::Object, what)), what_(what) {
-    for (const auto& [key, value] : object_.members) {
+    for (const JsonValue& member : object_.members) {
       bool ok = false;
-      for (const char* k : known) ok = ok || key == k;
-      if (!ok) Bad(value, "unknown key \"" + key + "\" in " + what);
+      for (const char* k : known) ok = ok || member.key == k;
+      if (!ok) Bad(member, "unknown key \"" + member.key + "\" in " + what);
     }
   }
   const JsonValue* Find(const char* key) const {
-    for (const auto& [k, v] : object_.members) {
-      if (k == key) return &v;
+    for (const JsonValue& member : object_.members) {
+      if (member.key == key) return &member;
     }
     return nullptr;
   }
