@@ -27,13 +27,16 @@ Form1::Form1(WalkContext& walk) : w_(walk), window_(walk.window), run_(walk.run)
   run_.Settings.Log = [this] { return window_.Checked(Ctl::chkLog); };
 }
 
-Form1::~Form1() { window_.SetEvents(nullptr); }
+Form1::~Form1() {
+  window_.SetEvents(nullptr);
+}
 
 bool Form1::Form_Load() {
   if (window_.AnotherInstanceRunning()) return false;
   if (!uia::uiInit(w_.uia)) {
-    window_.MessageBox("UI Automation を利用できないため、処理を行えません。\r\nツールを終了します。",
-                       MsgButtons::OK, MsgIcon::Exclamation, std::nullopt);
+    window_.MessageBox(
+        "UI Automation を利用できないため、処理を行えません。\r\nツールを終了します。",
+        MsgButtons::OK, MsgIcon::Exclamation, std::nullopt);
     return false;
   }
   window_.SetText(Ctl::txtMsg, "条件を設定し処理ボタンを押下してください。");
@@ -75,8 +78,8 @@ bool Form1::chkKind_Validate(Ctl leaving) {
 
 bool Form1::chkSource_Validate(Ctl leaving) {
   if (window_.Checked(Ctl::chkOwn) || window_.Checked(Ctl::chkOther)) return true;
-  window_.MessageBox("少なくともファイル対象は、いずれかは処理対象にしてください。",
-                     MsgButtons::OK, MsgIcon::None, std::nullopt);
+  window_.MessageBox("少なくともファイル対象は、いずれかは処理対象にしてください。", MsgButtons::OK,
+                     MsgIcon::None, std::nullopt);
   window_.SetChecked(leaving, true);
   return false;
 }
@@ -153,9 +156,8 @@ bool Form1::CheckSettings() {
     }
     return result;
   };
-  std::set<std::string> cameras =
-      names(Ctl::chkCameraName, Ctl::txtCameraName, "カメラ名のチェックをオフにしました。",
-            "カメラ名");
+  std::set<std::string> cameras = names(Ctl::chkCameraName, Ctl::txtCameraName,
+                                        "カメラ名のチェックをオフにしました。", "カメラ名");
   std::set<std::string> owners =
       names(Ctl::chkOwner, Ctl::txtOwner, "共有者限定のチェックをオフにしました。", "共有者限定");
 
@@ -233,7 +235,9 @@ void Form1::cmdTest_Click() {
   if (close_requested_) window_.Close();
 }
 
-void Form1::cmdEnd_Click() { run_.StopRequested = true; }
+void Form1::cmdEnd_Click() {
+  run_.StopRequested = true;
+}
 
 void Form1::OnClick(Ctl control) {
   switch (control) {

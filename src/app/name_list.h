@@ -12,7 +12,6 @@ bool NameListIsEmpty(std::string_view text);
 
 // Adds to `names` every line of `text` (lines end at `separator`, compared without regard to
 // case), trimmed of blanks; blank lines are skipped and a name already held is not added again.
-void SplitNameList(std::string_view text, std::string_view separator,
-                   std::set<std::string>& names);
+void SplitNameList(std::string_view text, std::string_view separator, std::set<std::string>& names);
 
 }  // namespace trel

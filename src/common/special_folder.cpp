@@ -93,8 +93,8 @@ bool AcceptedNumber(int n) {
 
 std::string SpecialFolders::Fail(const std::string& key_text) {
   BringFormToFront(window_, pump_);
-  window_.MessageBox("特殊フォルダの取得できませんでした。  FolderKey: " + key_text,
-                     MsgButtons::OK, MsgIcon::None, std::nullopt);
+  window_.MessageBox("特殊フォルダの取得できませんでした。  FolderKey: " + key_text, MsgButtons::OK,
+                     MsgIcon::None, std::nullopt);
   return std::string(kError);
 }
 
@@ -139,8 +139,7 @@ std::string SpecialFolders::CheckDrive(const std::string& path) {
   if (CharSubstr(two, 1, 1) != ":") return std::string(kError);
   const std::string letter = CharSubstr(two, 0, 1);
   for (const DriveInfo& drive : shell_.Drives()) {
-    if (EqualsNoCase(drive.letter, letter))
-      return std::string(drive.ready ? kOk : kError);
+    if (EqualsNoCase(drive.letter, letter)) return std::string(drive.ready ? kOk : kError);
   }
   return std::string(kError);
 }

@@ -39,7 +39,9 @@ std::string RemoveAll(std::string_view text, std::string_view what) {
 }
 
 namespace {
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 }  // namespace
 
 std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t from) {

@@ -1,4 +1,5 @@
-// Text operations on UTF-8 strings: exact search and removal, ASCII-blank trimming, character positions.
+// Text operations on UTF-8 strings: exact search and removal, ASCII-blank trimming, character
+// positions.
 #pragma once
 
 #include <cstddef>

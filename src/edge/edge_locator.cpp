@@ -68,9 +68,8 @@ bool edGetDocument(uia::UiaContext& ctx, const uia::ElementRef& window, uia::Ele
   uia::ElementRef view;
   if (!edGetBrowserView(ctx, window, view)) return false;
   uia::ElementRef split;
-  if (!uia::uiFindElement(ctx, split, "", uia::kPane, "",
-                          std::string(kSidebarContentsSplitView), TreeScope::Children, view,
-                          1000))
+  if (!uia::uiFindElement(ctx, split, "", uia::kPane, "", std::string(kSidebarContentsSplitView),
+                          TreeScope::Children, view, 1000))
     return false;
   return uia::uiFindElement(ctx, out, "", uia::kDocument, std::string(kRootWebArea), "",
                             TreeScope::Subtree, split, 1000);

@@ -16,7 +16,9 @@ void SimClock::Sleep(int milliseconds) {
   if (real_time_) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-DateTime SimClock::LocalNow() { return AddSeconds(start_, now_us_ / 1000000); }
+DateTime SimClock::LocalNow() {
+  return AddSeconds(start_, now_us_ / 1000000);
+}
 
 void SimClock::DoEvents() {
   ++pump_calls_;

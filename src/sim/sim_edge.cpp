@@ -6,7 +6,9 @@
 namespace trel::sim {
 namespace {
 
-std::string S(std::string_view v) { return std::string(v); }
+std::string S(std::string_view v) {
+  return std::string(v);
+}
 
 }  // namespace
 
@@ -36,8 +38,8 @@ std::string SimEdge::Title(const SimItem* item) const {
 
 void SimEdge::BuildWindow(const std::string& title, bool with_viewer, SimNodeRef& window_out,
                           SimNodeRef& document_out) {
-  window_out = tree_.desktop()->Add(uia::kWindow, title + " - 個人 - Microsoft Edge",
-                                    "Chrome_WidgetWin_1");
+  window_out =
+      tree_.desktop()->Add(uia::kWindow, title + " - 個人 - Microsoft Edge", "Chrome_WidgetWin_1");
   auto root = window_out->Add(uia::kPane, "", "BrowserRootView");
   auto non_client = root->Add(uia::kPane, "", "NonClientView");
   non_client->Add(uia::kPane, "", "GlassBrowserCaptionButtonContainer");

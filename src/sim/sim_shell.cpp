@@ -6,12 +6,13 @@ namespace trel::sim {
 
 SimShell::SimShell(std::string documents, std::string user_name) : user(std::move(user_name)) {
   const std::string profile = "C:\\Users\\" + user;
-  script_host = {{"mydocuments", documents},
-                 {"desktop", profile + "\\Desktop"},
-                 {"appdata", profile + "\\AppData\\Roaming"},
-                 {"programs", profile + "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs"},
-                 {"favorites", profile + "\\Favorites"},
-                 {"fonts", "C:\\Windows\\Fonts"}};
+  script_host = {
+      {"mydocuments", documents},
+      {"desktop", profile + "\\Desktop"},
+      {"appdata", profile + "\\AppData\\Roaming"},
+      {"programs", profile + "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs"},
+      {"favorites", profile + "\\Favorites"},
+      {"fonts", "C:\\Windows\\Fonts"}};
   numbers = {{2, profile + "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs"},
              {5, documents},
              {16, profile + "\\Desktop"},
@@ -21,8 +22,7 @@ SimShell::SimShell(std::string documents, std::string user_name) : user(std::mov
              {38, "C:\\Program Files"},
              {39, profile + "\\Pictures"},
              {40, profile}};
-  shell_names = {{"shell:downloads", profile + "\\Downloads"},
-                 {"shell:userprofiles", "C:\\Users"}};
+  shell_names = {{"shell:downloads", profile + "\\Downloads"}, {"shell:userprofiles", "C:\\Users"}};
   drives = {{"C", true}, {"D", false}};
   folders = {"C:\\Windows", "C:\\Users", profile, documents};
 }

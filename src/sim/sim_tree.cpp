@@ -92,7 +92,8 @@ class SimElement final : public uia::Element {
     return {uia::kOk, found ? tree_.Wrap(found) : nullptr};
   }
 
-  Result<uia::ElementListRef> FindAll(uia::TreeScope scope, const ConditionRef& condition) override {
+  Result<uia::ElementListRef> FindAll(uia::TreeScope scope,
+                                      const ConditionRef& condition) override {
     ++tree_.find_all_calls;
     if (Status fault = tree_.TakeFindFault(); fault != uia::kOk) return {fault, nullptr};
     if (!tree_.Answers(*node_)) return {uia::kElementNotAvailable, nullptr};
@@ -261,7 +262,9 @@ void SimNode::RemoveChildren(int64_t dies_at_us) {
   for (auto& child : old) child->Detach(dies_at_us);
 }
 
-void SimNode::KillAt(int64_t at_us) { SetDeath(*this, at_us); }
+void SimNode::KillAt(int64_t at_us) {
+  SetDeath(*this, at_us);
+}
 
 SimNodeRef SimNode::MakeButton(std::function<void()> action) {
   invoke_available = true;

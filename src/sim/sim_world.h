@@ -17,8 +17,7 @@ namespace trel::sim {
 
 class SimWorld {
  public:
-  SimWorld(DateTime now, std::string documents, std::string user = "taro",
-           bool real_time = false);
+  SimWorld(DateTime now, std::string documents, std::string user = "taro", bool real_time = false);
 
   // Opens Edge on a library (the first item is the one open).
   SimEdge& OpenEdge(SimBrowser browser, std::vector<SimItem> items);

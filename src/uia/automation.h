@@ -16,7 +16,9 @@ inline constexpr Status kOk = 0;
 inline constexpr Status kEFail = static_cast<Status>(0x80004005u);
 inline constexpr Status kEInvalidArg = static_cast<Status>(0x80070057u);
 inline constexpr Status kElementNotAvailable = static_cast<Status>(0x80040201u);
-inline bool Succeeded(Status s) { return s >= 0; }
+inline bool Succeeded(Status s) {
+  return s >= 0;
+}
 
 enum class TreeScope : int32_t { Element = 1, Children = 2, Descendants = 4, Subtree = 7 };
 

@@ -23,7 +23,6 @@ bool uiNextSibling(UiaContext& ctx, ElementRef& out, const ElementRef& start, in
 
 // Probes the element's Name until it answers or `limit_ms` has passed, sleeping `interval_ms`
 // after each probe without letting window events through.
-bool uiPollAlive(UiaContext& ctx, const ElementRef& element, int32_t limit_ms,
-                 int32_t interval_ms);
+bool uiPollAlive(UiaContext& ctx, const ElementRef& element, int32_t limit_ms, int32_t interval_ms);
 
 }  // namespace trel::uia

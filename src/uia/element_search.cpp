@@ -5,14 +5,18 @@
 namespace trel::uia {
 namespace {
 
-bool Counts(const std::string& criterion) { return !Trim(criterion).empty(); }
+bool Counts(const std::string& criterion) {
+  return !Trim(criterion).empty();
+}
 
 void SleepAndPump(UiaContext& ctx) {
   ctx.clock.Sleep(10);
   ctx.pump.DoEvents();
 }
 
-bool Answers(const ElementRef& element) { return element && element->CurrentName().ok(); }
+bool Answers(const ElementRef& element) {
+  return element && element->CurrentName().ok();
+}
 
 }  // namespace
 
@@ -47,8 +51,8 @@ ConditionRef uiBuildCondition(UiaContext& ctx, const std::string& name, int32_t 
     result = joined.value;
     return true;
   };
-  if (Counts(name) && !join(ctx.Automation->CreatePropertyConditionEx(
-                          kNamePropertyId, name, kPropertyConditionFlagsNone)))
+  if (Counts(name) && !join(ctx.Automation->CreatePropertyConditionEx(kNamePropertyId, name,
+                                                                      kPropertyConditionFlagsNone)))
     return nullptr;
   if (control_type != 0 &&
       !join(ctx.Automation->CreatePropertyCondition(kControlTypePropertyId, control_type)))
@@ -84,10 +88,9 @@ bool uiWaitAlive(UiaContext& ctx, const ElementListRef& target, int32_t wait_ms)
   return uiWaitAlive(ctx, first.value, wait_ms);
 }
 
-bool uiFindElement(UiaContext& ctx, ElementRef& out, const std::string& name,
-                   int32_t control_type, const std::string& automation_id,
-                   const std::string& class_name, TreeScope scope, const ElementRef& parent,
-                   int32_t limit_ms) {
+bool uiFindElement(UiaContext& ctx, ElementRef& out, const std::string& name, int32_t control_type,
+                   const std::string& automation_id, const std::string& class_name, TreeScope scope,
+                   const ElementRef& parent, int32_t limit_ms) {
   out.reset();
   if (!uiWaitAlive(ctx, parent, 1000)) return false;
   ConditionRef condition = uiBuildCondition(ctx, name, control_type, automation_id, class_name);

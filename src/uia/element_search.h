@@ -23,10 +23,9 @@ ConditionRef uiBuildCondition(UiaContext& ctx, const std::string& name, int32_t 
 bool uiWaitAlive(UiaContext& ctx, const ElementRef& target, int32_t wait_ms);
 bool uiWaitAlive(UiaContext& ctx, const ElementListRef& target, int32_t wait_ms);
 
-bool uiFindElement(UiaContext& ctx, ElementRef& out, const std::string& name,
-                   int32_t control_type, const std::string& automation_id,
-                   const std::string& class_name, TreeScope scope, const ElementRef& parent,
-                   int32_t limit_ms);
+bool uiFindElement(UiaContext& ctx, ElementRef& out, const std::string& name, int32_t control_type,
+                   const std::string& automation_id, const std::string& class_name, TreeScope scope,
+                   const ElementRef& parent, int32_t limit_ms);
 
 bool uiFindElements(UiaContext& ctx, ElementListRef& out, const std::string& name,
                     int32_t control_type, const std::string& automation_id,

@@ -21,22 +21,14 @@ std::string PageField(std::string_view field) {
 
 std::string BuildRow(const ItemInfo& info) {
   const std::string fields[] = {
-      CsvField(info.Kind),
-      info.ReadAtSet ? FormatDateTime(info.ReadAt) : std::string(),
-      PageField(info.Timestamp),
-      PageField(info.Camera),
-      PageField(info.Aperture),
-      CsvField(info.Exposure),
-      PageField(info.FocalLength),
-      PageField(info.Iso),
-      PageField(info.FileName),
-      PageField(info.Megapixels),
-      PageField(info.ImageSize),
-      PageField(info.Source),
-      PageField(info.FileSize),
-      CsvField(info.Action),
-      CsvField(info.ErrorText),
-      CsvField(info.FreeStorage),
+      CsvField(info.Kind),         info.ReadAtSet ? FormatDateTime(info.ReadAt) : std::string(),
+      PageField(info.Timestamp),   PageField(info.Camera),
+      PageField(info.Aperture),    CsvField(info.Exposure),
+      PageField(info.FocalLength), PageField(info.Iso),
+      PageField(info.FileName),    PageField(info.Megapixels),
+      PageField(info.ImageSize),   PageField(info.Source),
+      PageField(info.FileSize),    CsvField(info.Action),
+      CsvField(info.ErrorText),    CsvField(info.FreeStorage),
   };
   std::string row;
   for (std::size_t i = 0; i < std::size(fields); ++i) {

@@ -11,17 +11,17 @@ inline constexpr std::string_view kPhoto = "写真";
 inline constexpr std::string_view kVideo = "動画";
 
 // The viewer.
-inline constexpr std::string_view kViewerClass = "Cv8Rjc yDSiEe rTpa8b";                 // Group
-inline constexpr std::string_view kViewerMenuBarClass = "QtDoYb MJvped";                 // MenuBar
-inline constexpr std::string_view kInfoPanelOpenClass = "zeAJcf";                        // Text
-inline constexpr std::string_view kInfoButtonName = "情報を開く";                        // Button
+inline constexpr std::string_view kViewerClass = "Cv8Rjc yDSiEe rTpa8b";  // Group
+inline constexpr std::string_view kViewerMenuBarClass = "QtDoYb MJvped";  // MenuBar
+inline constexpr std::string_view kInfoPanelOpenClass = "zeAJcf";         // Text
+inline constexpr std::string_view kInfoButtonName = "情報を開く";         // Button
 inline constexpr std::string_view kInfoButtonClass =
     "pYTkkf-Bz112c-LgbsSe pYTkkf-Bz112c-LgbsSe-OWXEXe-SfQLQb-suEOdc O8EXO  cx6Jyd";  // two blanks
-inline constexpr std::string_view kNextButtonName = "次の写真を表示";      // Button
-inline constexpr std::string_view kPrevButtonName = "前の写真を表示";      // Button
-inline constexpr std::string_view kTrashButtonName = "ゴミ箱に移動";       // Button
-inline constexpr std::string_view kTrashDialogClass = "uW2Fw-P5QLlc cPSYW";  // Window
-inline constexpr std::string_view kDetailsHeading = "詳細";                // Text
+inline constexpr std::string_view kNextButtonName = "次の写真を表示";                // Button
+inline constexpr std::string_view kPrevButtonName = "前の写真を表示";                // Button
+inline constexpr std::string_view kTrashButtonName = "ゴミ箱に移動";                 // Button
+inline constexpr std::string_view kTrashDialogClass = "uW2Fw-P5QLlc cPSYW";          // Window
+inline constexpr std::string_view kDetailsHeading = "詳細";                          // Text
 
 // The info list.
 inline constexpr std::string_view kDateRowClass = "ffq9nc Kd04rd";  // Button

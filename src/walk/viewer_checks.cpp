@@ -98,12 +98,12 @@ bool PrepareViewer(WalkContext& w) {
                           elm.elmViewer, 10)) {
     ElementRef info_button;
     if (!uia::uiPress(ctx, info_button, std::string(page::kInfoButtonName), uia::kButton, "",
-                      std::string(page::kInfoButtonClass),
-                      static_cast<int32_t>(TreeScope::Subtree), elm.elmViewerToolbar))
+                      std::string(page::kInfoButtonClass), static_cast<int32_t>(TreeScope::Subtree),
+                      elm.elmViewerToolbar))
       return ProcessingError(w, "情報を開くボタンの押下に失敗しました。");
   }
-  if (!uia::uiFindElement(ctx, elm.elmNextButton, std::string(page::kNextButtonName),
-                          uia::kButton, "", "", TreeScope::Subtree, elm.elmViewer, 1000))
+  if (!uia::uiFindElement(ctx, elm.elmNextButton, std::string(page::kNextButtonName), uia::kButton,
+                          "", "", TreeScope::Subtree, elm.elmViewer, 1000))
     return ProcessingError(w, "「次の写真を表示」のボタンが取得できませんでした。");
   if (!uia::uiFindElement(ctx, elm.elmTrashButton, std::string(page::kTrashButtonName),
                           uia::kButton, "", "", TreeScope::Children, elm.elmViewerToolbar, 1000))

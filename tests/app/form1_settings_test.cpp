@@ -1,5 +1,4 @@
 #include "app/form1.h"
-
 #include "common/form_layout.h"
 #include "common/window_helper.h"
 #include "tool_fixture.h"

@@ -20,16 +20,16 @@ TEST_P(SplitNames, CutsTheLinesOfTheBox) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SplitNames,
-    ::testing::Values(
-        SplitCase{"", {}}, SplitCase{"   \r\n\r\n  ", {}}, SplitCase{"　\r\n　　", {}},
-        SplitCase{"CAM X1\r\n  CAM X1  \r\n\r\ncam x1", {"CAM X1", "cam x1"}},
-        SplitCase{"a\r\nb", {"a", "b"}},                        // last line without a break
-        SplitCase{"a\r\nb\r\n", {"a", "b"}},                    //
-        SplitCase{"Canon EOS  R5\r\n", {"Canon EOS  R5"}},      // inner blanks stay
-        SplitCase{"ＣＡＭ\r\nCAM", {"ＣＡＭ", "CAM"}},          // widths kept apart
-        SplitCase{"a\rb\r\nc\nd", {"a\rb", "c\nd"}},            // lone CR or LF stays inside
-        SplitCase{"　山田\r\n", {"　山田"}},                    // only ASCII blanks trimmed
-        SplitCase{"=cmd|' /C calc'!A0\r\n", {"=cmd|' /C calc'!A0"}}));
+    ::testing::Values(SplitCase{"", {}}, SplitCase{"   \r\n\r\n  ", {}},
+                      SplitCase{"　\r\n　　", {}},
+                      SplitCase{"CAM X1\r\n  CAM X1  \r\n\r\ncam x1", {"CAM X1", "cam x1"}},
+                      SplitCase{"a\r\nb", {"a", "b"}},      // last line without a break
+                      SplitCase{"a\r\nb\r\n", {"a", "b"}},  //
+                      SplitCase{"Canon EOS  R5\r\n", {"Canon EOS  R5"}},  // inner blanks stay
+                      SplitCase{"ＣＡＭ\r\nCAM", {"ＣＡＭ", "CAM"}},      // widths kept apart
+                      SplitCase{"a\rb\r\nc\nd", {"a\rb", "c\nd"}},  // lone CR or LF stays inside
+                      SplitCase{"　山田\r\n", {"　山田"}},          // only ASCII blanks trimmed
+                      SplitCase{"=cmd|' /C calc'!A0\r\n", {"=cmd|' /C calc'!A0"}}));
 
 TEST(SplitNames, AddsToWhatTheSetHolds) {
   std::set<std::string> names{"x"};

@@ -53,24 +53,23 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{std::string("C:\\Users"), "C:\\Users", false},
         KeyCase{std::string(" アドレス: C:\\Users "), "C:\\Users", false},
         KeyCase{std::string("アドレス:C:\\Users\\taro"), kProfile, false},
-        KeyCase{std::string("Users"), "C:\\Users", false},         // a key: all user profiles
+        KeyCase{std::string("Users"), "C:\\Users", false},               // a key: all user profiles
         KeyCase{std::string("taro\\Pictures"), "taro\\Pictures", true},  // relative: no folder
-        KeyCase{std::string("D:\\data"), "D:\\data", true},          // drive not ready
+        KeyCase{std::string("D:\\data"), "D:\\data", true},              // drive not ready
         KeyCase{std::string("C:\\nowhere"), "C:\\nowhere", true},
-        KeyCase{std::string("プログラム"), kProfile + "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs", false},
-        KeyCase{std::string("Printers"), kProfile + "\\AppData\\Roaming\\Microsoft\\Windows\\Printer Shortcuts", false},
+        KeyCase{std::string("プログラム"),
+                kProfile + "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs", false},
+        KeyCase{std::string("Printers"),
+                kProfile + "\\AppData\\Roaming\\Microsoft\\Windows\\Printer Shortcuts", false},
         KeyCase{std::string("download"), kProfile + "\\Downloads", false},
         KeyCase{std::string("ドキュメント"), kDocs, false},
-        KeyCase{std::string("TARO"), kProfile, false},               // the user's name, any case
-        KeyCase{std::string("cookies"), "cookies", true},            // the shell has no such folder
-        KeyCase{std::string("nonsense"), "nonsense", true},
-        KeyCase{int16_t{5}, kDocs, false},
-        KeyCase{int16_t{40}, kProfile, false},
-        KeyCase{int16_t{0}, "0", true},
-        KeyCase{int16_t{12}, "12", true},
-        KeyCase{int16_t{62}, "62", true},
+        KeyCase{std::string("TARO"), kProfile, false},     // the user's name, any case
+        KeyCase{std::string("cookies"), "cookies", true},  // the shell has no such folder
+        KeyCase{std::string("nonsense"), "nonsense", true}, KeyCase{int16_t{5}, kDocs, false},
+        KeyCase{int16_t{40}, kProfile, false}, KeyCase{int16_t{0}, "0", true},
+        KeyCase{int16_t{12}, "12", true}, KeyCase{int16_t{62}, "62", true},
         KeyCase{int16_t{-1}, "-1", true},
-        KeyCase{int16_t{61}, "61", true},                            // accepted, but no folder here
+        KeyCase{int16_t{61}, "61", true},  // accepted, but no folder here
         KeyCase{OtherKey{"3.5"}, "3.5", true}));
 
 TEST_F(Folders, ScriptHostGetsTheKeyTrimmedInItsOwnCase) {
@@ -94,7 +93,9 @@ struct DriveCase {
 
 class Drives : public Folders, public ::testing::WithParamInterface<DriveCase> {};
 
-TEST_P(Drives, CheckDrive) { EXPECT_EQ(folders.CheckDrive(GetParam().path), GetParam().expect); }
+TEST_P(Drives, CheckDrive) {
+  EXPECT_EQ(folders.CheckDrive(GetParam().path), GetParam().expect);
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, Drives,
                          ::testing::Values(DriveCase{"\\\\server\\share", "OK"},

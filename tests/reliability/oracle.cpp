@@ -87,7 +87,8 @@ Verdict Judge(const Item& item, const Conditions& c, int this_year) {
   if (at == std::string::npos || !c.others) return Verdict::Kept;
   if (c.sharer_limit) {
     std::string sharer = source;
-    for (std::size_t p; (p = sharer.find(saved)) != std::string::npos;) sharer.erase(p, saved.size());
+    for (std::size_t p; (p = sharer.find(saved)) != std::string::npos;)
+      sharer.erase(p, saved.size());
     const bool listed = c.sharers.count(TrimBlanks(sharer)) > 0;
     if (listed == c.sharer_not) return Verdict::Kept;
   }

@@ -134,25 +134,25 @@ class RandomRun {
     if (violated_) {
       ++totals_.violations;
       // What a replay needs to see.
-      std::string dump = "conditions: photos " + std::to_string(c.photos) + " videos " +
-                         std::to_string(c.videos) + " own " + std::to_string(c.own) +
-                         " others " + std::to_string(c.others) + " sharer limit " +
-                         std::to_string(c.sharer_limit) + "/" + std::to_string(c.sharer_not) +
-                         " camera limit " + std::to_string(c.camera_limit) + "/" +
-                         std::to_string(c.camera_not) + " free " +
-                         std::to_string(c.storage_free_too) + "\n";
+      std::string dump =
+          "conditions: photos " + std::to_string(c.photos) + " videos " + std::to_string(c.videos) +
+          " own " + std::to_string(c.own) + " others " + std::to_string(c.others) +
+          " sharer limit " + std::to_string(c.sharer_limit) + "/" + std::to_string(c.sharer_not) +
+          " camera limit " + std::to_string(c.camera_limit) + "/" + std::to_string(c.camera_not) +
+          " free " + std::to_string(c.storage_free_too) + "\n";
       for (std::size_t i = 0; i < items_.size(); ++i) {
         const auto& it = items_[i];
-        dump += it.id + (it.video ? " video " : " photo ") + it.date_row + " camera=" +
-                it.camera.value_or("-") + " rows=" + std::to_string(it.exif.size()) +
-                " free=" + std::to_string(it.free_storage) + " odd=" +
-                std::to_string(users_view_[i].odd) + " source=";
+        dump += it.id + (it.video ? " video " : " photo ") + it.date_row +
+                " camera=" + it.camera.value_or("-") + " rows=" + std::to_string(it.exif.size()) +
+                " free=" + std::to_string(it.free_storage) +
+                " odd=" + std::to_string(users_view_[i].odd) + " source=";
         for (const auto& t : it.source) dump += "[" + t + "]";
         dump += " verdict=" +
                 std::to_string(static_cast<int>(oracle::Judge(users_view_[i], c, kThisYear))) +
                 "\n";
       }
-      for (const auto& box : world.window.boxes) dump += "box: " + box.title + " " + box.text + "\n";
+      for (const auto& box : world.window.boxes)
+        dump += "box: " + box.title + " " + box.text + "\n";
       for (const auto& id : judged) dump += "judged " + id + "\n";
       ADD_FAILURE() << dump;
     }
@@ -172,10 +172,10 @@ class RandomRun {
     return v[static_cast<std::size_t>(Between(0, static_cast<int>(v.size()) - 1))];
   }
 
-  const std::vector<std::string> kCameras = {"Pixel 8", "iPhone 15", "Canon EOS R6",
-                                             "canon eos r6", "ＣＡＭ", "Sony, α7"};
-  const std::vector<std::string> kSharers = {"山田", "鈴木", "Tanaka, Ken", "O\"Brien",
-                                             "=SUM(A1)", "ＡＢＣ", " 佐藤 ", "-1"};
+  const std::vector<std::string> kCameras = {"Pixel 8",      "iPhone 15", "Canon EOS R6",
+                                             "canon eos r6", "ＣＡＭ",    "Sony, α7"};
+  const std::vector<std::string> kSharers = {"山田",     "鈴木",   "Tanaka, Ken", "O\"Brien",
+                                             "=SUM(A1)", "ＡＢＣ", " 佐藤 ",      "-1"};
 
   void MakeLibrary() {
     const int count = Between(1, 25);
@@ -197,9 +197,9 @@ class RandomRun {
       if (Chance(0.7)) item.camera = view.camera = Pick(kCameras);
       const int rows = Chance(0.05) ? 8 : Between(0, 5);
       for (int r = 0; r < rows; ++r)
-        item.exif.push_back(Pick(std::vector<std::string>{"絞り値: ƒ/1.8", "露出時間: 1/60",
-                                                          "レンズ焦点距離: 4 mm", "ISO 100",
-                                                          "フラッシュ: オフ"}));
+        item.exif.push_back(
+            Pick(std::vector<std::string>{"絞り値: ƒ/1.8", "露出時間: 1/60", "レンズ焦点距離: 4 mm",
+                                          "ISO 100", "フラッシュ: オフ"}));
       view.rows_before_file = rows;
       item.file_name = view.file_name = "f" + std::to_string(i) + ".jpg";
       if (Chance(0.8)) {
@@ -234,20 +234,21 @@ class RandomRun {
             item.rows = std::vector<sim::SimRow>{date_row, {uia::kGroup, "何か", "R9U8ab", {}}};
             break;
           default:
-            item.rows = std::vector<sim::SimRow>{date_row, file, image,
-                                                 {uia::kButton, "からアップロード", "", {}}};
+            item.rows = std::vector<sim::SimRow>{
+                date_row, file, image, {uia::kButton, "からアップロード", "", {}}};
         }
       }
       // Faults of the page while this item is shown.
-      if (Chance(0.05)) item.details = Chance(0.7) ? sim::DetailsFault::Late : sim::DetailsFault::Missing;
+      if (Chance(0.05))
+        item.details = Chance(0.7) ? sim::DetailsFault::Late : sim::DetailsFault::Missing;
       if (Chance(0.1)) item.stays_ms = Between(0, 12'000);
       if (Chance(0.05)) item.trash_disabled_ms = Between(0, 1'500);
       if (Chance(0.05)) item.trash_silent_ms = Between(0, 6'000);
       if (Chance(0.03)) item.dialog = false;
       if (Chance(0.03)) item.next_fails = true;
       totals_.faults += (item.details != sim::DetailsFault::None) + (item.stays_ms > 0) +
-                        (item.trash_disabled_ms > 0) + (item.trash_silent_ms > 0) +
-                        !item.dialog + item.next_fails;
+                        (item.trash_disabled_ms > 0) + (item.trash_silent_ms > 0) + !item.dialog +
+                        item.next_fails;
       items_.push_back(item);
       users_view_.push_back(view);
     }
@@ -344,9 +345,8 @@ class RandomRun {
       ++totals_.faults;
       switch (kind) {
         case 0:  // searches fail with E_FAIL for a while
-          world.clock.AtTime(at, [&world, count = Between(1, 60)] {
-            world.tree.FailFinds(count, uia::kEFail);
-          });
+          world.clock.AtTime(
+              at, [&world, count = Between(1, 60)] { world.tree.FailFinds(count, uia::kEFail); });
           break;
         case 1:  // a search fails with another code
           world.clock.AtTime(at, [&world] { world.tree.FailFinds(1, uia::kElementNotAvailable); });

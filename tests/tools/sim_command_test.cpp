@@ -92,14 +92,17 @@ TEST_F(SimCommand, RealRunDeletesTheTargets) {
   sim::Cp932Encoding cp932;
   const std::string expected =
       cp932.ToAnsi(std::string(kLogHeader)) + "\r\n" +
-      cp932.ToAnsi("1,写真,2025/03/01 9:05:03,2024年5月1日 水 10:00,Pixel 8,,,,,a.jpg,,,"
-                   "Pixel 8からアップロード,1 MB,削除実行,,―") +
+      cp932.ToAnsi(
+          "1,写真,2025/03/01 9:05:03,2024年5月1日 水 10:00,Pixel 8,,,,,a.jpg,,,"
+          "Pixel 8からアップロード,1 MB,削除実行,,―") +
       "\r\n" +
-      cp932.ToAnsi("2,写真,2025/03/01 9:05:03,2024年4月1日 月 10:00,,,,,,b.jpg,,,"
-                   "佐藤さんが共有フォトに保存しました,,,,―") +
+      cp932.ToAnsi(
+          "2,写真,2025/03/01 9:05:03,2024年4月1日 月 10:00,,,,,,b.jpg,,,"
+          "佐藤さんが共有フォトに保存しました,,,,―") +
       "\r\n" +
-      cp932.ToAnsi("3,動画,2025/03/01 9:05:03,2024年3月1日 金 10:00,,,,,,c.mp4,,,"
-                   "鈴木さんが共有フォトに保存しました,9 MB,削除実行,,―") +
+      cp932.ToAnsi(
+          "3,動画,2025/03/01 9:05:03,2024年3月1日 金 10:00,,,,,,c.mp4,,,"
+          "鈴木さんが共有フォトに保存しました,9 MB,削除実行,,―") +
       "\r\n" + cp932.ToAnsi("4,写真,2025/03/01 9:05:03,2024年2月1日 木 10:00,,,,,,,,,,,,,○") +
       "\r\n";
   EXPECT_EQ(bytes, expected);
@@ -161,8 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "the value of a check box must be true or false"},
         BadCase{"UnknownRowType", "{\"items\": [{\"rows\": [{\"type\": \"Buton\"}]}]}",
                 "unknown control type \"Buton\""},
-        BadCase{"HalfTheSizeRows", "{\"items\": [{\"megapixels\": \"12\"}]}",
-                "come together"}),
+        BadCase{"HalfTheSizeRows", "{\"items\": [{\"megapixels\": \"12\"}]}", "come together"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SimCommand, UnknownArgument) {

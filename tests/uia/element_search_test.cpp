@@ -29,16 +29,13 @@ TEST_P(FindFirstLooks, TimeLimitDecidesTheNumberOfLooks) {
   EXPECT_EQ(out != nullptr, c.found);
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, FindFirstLooks,
-                         ::testing::Values(LookCase{0, true, 0, false},
-                                           LookCase{-5, true, 0, false},
-                                           LookCase{5, true, 1, true},
-                                           LookCase{10, true, 1, true},
-                                           LookCase{10, false, 1, false},
-                                           LookCase{11, false, 2, false},
-                                           LookCase{25, false, 3, false},
-                                           LookCase{1000, false, 100, false},
-                                           LookCase{1000, true, 1, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Limits, FindFirstLooks,
+    ::testing::Values(LookCase{0, true, 0, false}, LookCase{-5, true, 0, false},
+                      LookCase{5, true, 1, true}, LookCase{10, true, 1, true},
+                      LookCase{10, false, 1, false}, LookCase{11, false, 2, false},
+                      LookCase{25, false, 3, false}, LookCase{1000, false, 100, false},
+                      LookCase{1000, true, 1, true}));
 
 TEST_F(ElementSearch, FindAllWithZeroLimitLooksOnceAndAcceptsAnEmptyList) {
   uia::ElementListRef out;
@@ -64,8 +61,8 @@ TEST_F(ElementSearch, EFailIsRetriedUntilTheLimit) {
   tree.FailFinds(1'000'000, uia::kEFail);
   uia::ElementRef out;
   const int64_t start = clock.NowUs();
-  EXPECT_FALSE(uia::uiFindElement(ctx, out, "OK", uia::kButton, "", "", TreeScope::Children,
-                                  parent, 100));
+  EXPECT_FALSE(
+      uia::uiFindElement(ctx, out, "OK", uia::kButton, "", "", TreeScope::Children, parent, 100));
   EXPECT_EQ(tree.find_first_calls, 10);
   EXPECT_DOUBLE_EQ(ElapsedMsSince(start), 100.0);
   EXPECT_FALSE(out);
@@ -75,8 +72,8 @@ TEST_F(ElementSearch, EFailOnceThenFound) {
   parent_node->Add(uia::kButton, "OK");
   tree.FailFinds(1, uia::kEFail);
   uia::ElementRef out;
-  EXPECT_TRUE(uia::uiFindElement(ctx, out, "OK", uia::kButton, "", "", TreeScope::Children,
-                                 parent, 100));
+  EXPECT_TRUE(
+      uia::uiFindElement(ctx, out, "OK", uia::kButton, "", "", TreeScope::Children, parent, 100));
   EXPECT_EQ(tree.find_first_calls, 2);
 }
 
@@ -84,8 +81,8 @@ TEST_F(ElementSearch, AnyOtherFailureEndsTheSearchAtOnce) {
   parent_node->Add(uia::kButton, "OK");
   tree.FailFinds(1, uia::kEInvalidArg);
   uia::ElementRef out;
-  EXPECT_FALSE(uia::uiFindElement(ctx, out, "OK", uia::kButton, "", "", TreeScope::Children,
-                                  parent, 1000));
+  EXPECT_FALSE(
+      uia::uiFindElement(ctx, out, "OK", uia::kButton, "", "", TreeScope::Children, parent, 1000));
   EXPECT_EQ(tree.find_first_calls, 1);
 
   tree.FailFinds(1, uia::kElementNotAvailable);
@@ -118,8 +115,8 @@ TEST_F(ElementSearch, FoundElementThatDoesNotAnswerIsFalseButKept) {
   mute->silent_until = sim::SimNode::kNever;
   uia::ElementRef out;
   const int64_t start = clock.NowUs();
-  EXPECT_FALSE(uia::uiFindElement(ctx, out, "OK", uia::kButton, "", "", TreeScope::Children,
-                                  parent, 1000));
+  EXPECT_FALSE(
+      uia::uiFindElement(ctx, out, "OK", uia::kButton, "", "", TreeScope::Children, parent, 1000));
   EXPECT_TRUE(out);
   EXPECT_NEAR(ElapsedMsSince(start), 1010.0, 10.0);
 }
@@ -128,8 +125,8 @@ TEST_F(ElementSearch, ElementThatAppearsLateIsFound) {
   auto late = parent_node->Add(uia::kButton, "OK");
   late->born_at = 300'000;
   uia::ElementRef out;
-  EXPECT_TRUE(uia::uiFindElement(ctx, out, "OK", uia::kButton, "", "", TreeScope::Children,
-                                 parent, 1000));
+  EXPECT_TRUE(
+      uia::uiFindElement(ctx, out, "OK", uia::kButton, "", "", TreeScope::Children, parent, 1000));
   EXPECT_EQ(clock.NowUs(), 300'000);
 }
 
@@ -160,24 +157,24 @@ TEST_P(Criteria, MatchExactlyAndSkipBlankCriteria) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Criteria,
-    ::testing::Values(CriterionCase{"   ", "", "", "a"},          // blank name: no criterion
-                      CriterionCase{" b ", "", "", " b "},        // surrounding blanks kept
-                      CriterionCase{"b", "", "", ""},             // not trimmed
-                      CriterionCase{"b", "", "x", ""},            // case-sensitive
-                      CriterionCase{"B", "", "x", "B"},           //
-                      CriterionCase{"", "", "x", " b "},          // whole class string
-                      CriterionCase{"", "", "y", ""},             // not one of its words
-                      CriterionCase{"", "", "x y", "a"},          //
-                      CriterionCase{"", "id1", "", "c"},          //
-                      CriterionCase{"", "  ", "  ", "a"}));       // type alone
+    ::testing::Values(CriterionCase{"   ", "", "", "a"},     // blank name: no criterion
+                      CriterionCase{" b ", "", "", " b "},   // surrounding blanks kept
+                      CriterionCase{"b", "", "", ""},        // not trimmed
+                      CriterionCase{"b", "", "x", ""},       // case-sensitive
+                      CriterionCase{"B", "", "x", "B"},      //
+                      CriterionCase{"", "", "x", " b "},     // whole class string
+                      CriterionCase{"", "", "y", ""},        // not one of its words
+                      CriterionCase{"", "", "x y", "a"},     //
+                      CriterionCase{"", "id1", "", "c"},     //
+                      CriterionCase{"", "  ", "  ", "a"}));  // type alone
 
 TEST_F(ElementSearch, SubtreeFindsDescendantsInDocumentOrder) {
   auto group = parent_node->Add(uia::kGroup, "g");
   group->Add(uia::kGroup, "inner")->Add(uia::kButton, "deep");
   parent_node->Add(uia::kButton, "deep");
   uia::ElementRef out;
-  ASSERT_TRUE(uia::uiFindElement(ctx, out, "deep", uia::kButton, "", "", TreeScope::Subtree,
-                                 parent, 10));
+  ASSERT_TRUE(
+      uia::uiFindElement(ctx, out, "deep", uia::kButton, "", "", TreeScope::Subtree, parent, 10));
   ASSERT_TRUE(uia::uiFindElement(ctx, out, "inner", 0, "", "", TreeScope::Subtree, parent, 10));
   EXPECT_FALSE(uia::uiFindElement(ctx, out, "inner", 0, "", "", TreeScope::Children, parent, 10));
 }
@@ -187,8 +184,8 @@ TEST_F(ElementSearch, NoCriterionOrBrokenConditionsGiveNoConditionAndFalse) {
   tree.conditions_fail = true;
   EXPECT_EQ(uia::uiBuildCondition(ctx, "a", uia::kText, "", ""), nullptr);
   uia::ElementRef out;
-  EXPECT_FALSE(uia::uiFindElement(ctx, out, "a", uia::kText, "", "", TreeScope::Children, parent,
-                                  1000));
+  EXPECT_FALSE(
+      uia::uiFindElement(ctx, out, "a", uia::kText, "", "", TreeScope::Children, parent, 1000));
   EXPECT_EQ(tree.find_first_calls, 0);
 }
 

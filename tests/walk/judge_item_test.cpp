@@ -21,7 +21,7 @@ class JudgeFixture : public ViewerFixture {
  protected:
   // Judges one item as the first of the viewer, with the settings given.
   Verdict JudgeOne(sim::SimItem item, const std::function<void(RunSettings&)>& settings = {},
-                bool test_mode = true, const std::function<void(sim::SimEdge&)>& page = {}) {
+                   bool test_mode = true, const std::function<void(sim::SimEdge&)>& page = {}) {
     Open({std::move(item), Photo("next", "2000年1月1日")});
     if (page) page(edge());
     run().TestMode = test_mode;
@@ -58,7 +58,9 @@ struct Case {
   const char* error;
 };
 
-void Own(RunSettings& s) { s.Own = true; }
+void Own(RunSettings& s) {
+  s.Own = true;
+}
 
 class Verdicts : public JudgeFixture, public ::testing::WithParamInterface<Case> {};
 
@@ -160,14 +162,13 @@ const Case kCases[] = {
        s.CameraNames = {"Canon EOS R5"};
      },
      true, true, false, ""},
-    {"NoRowsBeforeTheFileRow", [](sim::SimItem& i) { i.exif.clear(); }, Own, true, true, false,
-     ""},
+    {"NoRowsBeforeTheFileRow", [](sim::SimItem& i) { i.exif.clear(); }, Own, true, true, false, ""},
     {"SevenRowsBeforeTheFileRow",
      [](sim::SimItem& i) { i.exif = {"a", "b", "c", "d", "e", "f", "ISO 200"}; }, Own, true, true,
      false, ""},
     {"EightRowsBeforeTheFileRow",
-     [](sim::SimItem& i) { i.exif = {"a", "b", "c", "d", "e", "f", "g", "h"}; }, Own, false,
-     false, false, "ファイル名が取得できない"},
+     [](sim::SimItem& i) { i.exif = {"a", "b", "c", "d", "e", "f", "g", "h"}; }, Own, false, false,
+     false, "ファイル名が取得できない"},
     {"EmptyFileName", [](sim::SimItem& i) { i.file_name.clear(); }, Own, false, false, false,
      "ファイル名が取得できない"},
     {"NoSizeRows",
@@ -191,7 +192,9 @@ const Case kCases[] = {
      },
      true, false, false, ""},
     {"SharedBySomeoneListed",
-     [](sim::SimItem& i) { i.source = {"山田", "さんが共有フォトに保存しました"}; },
+     [](sim::SimItem& i) {
+       i.source = {"山田", "さんが共有フォトに保存しました"};
+     },
      [](RunSettings& s) {
        s.Owner = true;
        s.OwnerNames = {"山田"};
@@ -212,8 +215,8 @@ const Case kCases[] = {
        s.OwnerNames = {"山田"};
      },
      true, false, false, ""},
-    {"DateRowWithoutLabel", [](sim::SimItem& i) { i.date_row = "2024年5月1日"; }, Own, false,
-     false, false, "撮影日が取得できない"},
+    {"DateRowWithoutLabel", [](sim::SimItem& i) { i.date_row = "2024年5月1日"; }, Own, false, false,
+     false, "撮影日が取得できない"},
     {"DateNotReadable", [](sim::SimItem& i) { i.date_row = "撮影日: 不明"; }, Own, false, false,
      false, "撮影日が取得できない"},
     {"DateNotACalendarDay", [](sim::SimItem& i) { i.date_row = "撮影日: 2023年2月29日"; }, Own,
@@ -330,24 +333,50 @@ const R kImage{uia::kImage, "", "", {}};
 const R kOwn{uia::kText, "からアップロード", "", {}};
 
 const RawCase kRaw[] = {
-    {"Minimal", {kDate, kFile, kImage, kOwn, kImage, {uia::kGroup, "ファイルサイズ: 1 MB", "", {}}},
-     true, true, "", "1 MB"},
+    {"Minimal",
+     {kDate, kFile, kImage, kOwn, kImage, {uia::kGroup, "ファイルサイズ: 1 MB", "", {}}},
+     true,
+     true,
+     "",
+     "1 MB"},
     {"NoDateRow", {kFile, kImage, kOwn, kImage}, false, false, "", ""},
     {"NoDetailGroup", {kDate, kImage, kOwn, kImage}, false, false, "", ""},
     {"FileSizeGroupWithoutSize",
-     {kDate, kFile, kImage, kOwn, kImage, {uia::kGroup, "容量: 1 MB", "", {}}}, false, false,
-     "画像サイズが取得できない", "容量: 1 MB"},
-    {"MegapixelsRowWithoutLabel", {kDate, kFile, {uia::kText, "12 MP", "", {}}, kImage}, false, false,
-     "解像度MPが取得できない", ""},
+     {kDate, kFile, kImage, kOwn, kImage, {uia::kGroup, "容量: 1 MB", "", {}}},
+     false,
+     false,
+     "画像サイズが取得できない",
+     "容量: 1 MB"},
+    {"MegapixelsRowWithoutLabel",
+     {kDate, kFile, {uia::kText, "12 MP", "", {}}, kImage},
+     false,
+     false,
+     "解像度MPが取得できない",
+     ""},
     {"ImageSizeRowWithoutLabel",
-     {kDate, kFile, {uia::kText, "メガピクセル: 12", "", {}}, {uia::kText, "4000x3000", "", {}}, kImage}, false,
-     false, "画像サイズが取得できない", ""},
-    {"SourceIsNoText", {kDate, kFile, kImage, {uia::kButton, "x", "", {}}}, true, false,
-     "削除判定情報なし", ""},
+     {kDate,
+      kFile,
+      {uia::kText, "メガピクセル: 12", "", {}},
+      {uia::kText, "4000x3000", "", {}},
+      kImage},
+     false,
+     false,
+     "画像サイズが取得できない",
+     ""},
+    {"SourceIsNoText",
+     {kDate, kFile, kImage, {uia::kButton, "x", "", {}}},
+     true,
+     false,
+     "削除判定情報なし",
+     ""},
     {"PanelEndsAfterTheFileRow", {kDate, kFile}, false, false, "", ""},
     {"PanelEndsAfterTheSource", {kDate, kFile, kImage, kOwn}, false, false, "", ""},
-    {"GroupNeitherCameraNorFile", {kDate, {uia::kGroup, "何か", "R9U8ab", {}}}, false, false,
-     "カメラ名またはファイル名が取得できない", ""},
+    {"GroupNeitherCameraNorFile",
+     {kDate, {uia::kGroup, "何か", "R9U8ab", {}}},
+     false,
+     false,
+     "カメラ名またはファイル名が取得できない",
+     ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, RawRows, ::testing::ValuesIn(kRaw),
@@ -384,14 +413,13 @@ TEST_P(TextBeforeTable, CutsAtTheFirstDelimiter) {
   EXPECT_EQ(TextBefore(c.text, c.delimiter, c.trim_both), c.expect);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TextBeforeTable,
-                         ::testing::Values(BeforeCase{"2024年5月1日 水 10:00", " ", true, "2024年5月1日"},
-                                           BeforeCase{"abc", " ", true, "abc"},
-                                           BeforeCase{" abc", " ", true, ""},
-                                           BeforeCase{"  a  x b", "x", true, "a"},
-                                           BeforeCase{"  a  x b", "x", false, "  a"},
-                                           BeforeCase{"fooBARbaz", "bar", true, "foo"},
-                                           BeforeCase{"", " ", true, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextBeforeTable,
+    ::testing::Values(BeforeCase{"2024年5月1日 水 10:00", " ", true, "2024年5月1日"},
+                      BeforeCase{"abc", " ", true, "abc"}, BeforeCase{" abc", " ", true, ""},
+                      BeforeCase{"  a  x b", "x", true, "a"},
+                      BeforeCase{"  a  x b", "x", false, "  a"},
+                      BeforeCase{"fooBARbaz", "bar", true, "foo"}, BeforeCase{"", " ", true, ""}));
 
 }  // namespace
 }  // namespace trel::test

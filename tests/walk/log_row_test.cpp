@@ -29,8 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"=1+1", "=1+1", "'=1+1"}, FieldCase{"+81", "+81", "'+81"},
                       FieldCase{"-3", "-3", "'-3"}, FieldCase{"@SUM(A1)", "@SUM(A1)", "'@SUM(A1)"},
                       FieldCase{"\tx", "\tx", "'\tx"}, FieldCase{"\rx", "\"\rx\"", "\"'\rx\""},
-                      FieldCase{"=a,b", "\"=a,b\"", "\"'=a,b\""},
-                      FieldCase{"a=b", "a=b", "a=b"}, FieldCase{" =x", " =x", " =x"}));
+                      FieldCase{"=a,b", "\"=a,b\"", "\"'=a,b\""}, FieldCase{"a=b", "a=b", "a=b"},
+                      FieldCase{" =x", " =x", " =x"}));
 
 TEST(LogRow, SixteenFieldsInColumnOrder) {
   ItemInfo info;

@@ -85,8 +85,7 @@ TEST_P(DocumentTitles, AnItemMustBeOpen) {
 INSTANTIATE_TEST_SUITE_P(Table, DocumentTitles,
                          ::testing::Values(DocumentCase{"写真", true},
                                            DocumentCase{"動画 - Google フォト", true},
-                                           DocumentCase{"写", false},
-                                           DocumentCase{" 写真", false},
+                                           DocumentCase{"写", false}, DocumentCase{" 写真", false},
                                            DocumentCase{"フォト - Google フォト", false}));
 
 TEST_F(ViewerChecks, KeepsTheViewerElements) {

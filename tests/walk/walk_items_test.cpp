@@ -49,8 +49,7 @@ TEST_F(Walk, TestRunMarksTargetsAndDeletesNothing) {
   EXPECT_EQ(win().Text(Ctl::txtMsg), "処理件数：0004件　　削除対象：0003件");
   EXPECT_EQ(win().statuses.at(1), "");
   EXPECT_EQ(win().statuses.at(2), "処理開始!!");
-  EXPECT_EQ(win().statuses.at(3),
-            "No.0001  削除対象：0001件  2024年5月1日 水 10:00  p1.jpg");
+  EXPECT_EQ(win().statuses.at(3), "No.0001  削除対象：0001件  2024年5月1日 水 10:00  p1.jpg");
   const std::string file = OnlyLog();
   EXPECT_EQ(file, "Googleフォト処理ログ_20250301_090503_Test.csv");
   const auto rows = Rows();
@@ -216,7 +215,8 @@ TEST_F(WalkOwn, UnreadableItemIsLoggedThenStopsTheRun) {
   EXPECT_EQ(win().boxes[1].text, "情報リストの要素取得に失敗しました。");
   const auto rows = Rows();
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[2], "2,写真,2025/03/01 9:05:03,2024年4月3日,,,,,,a.jpg,12 MP,,,,,解像度MPが取得できない,―");
+  EXPECT_EQ(rows[2],
+            "2,写真,2025/03/01 9:05:03,2024年4月3日,,,,,,a.jpg,12 MP,,,,,解像度MPが取得できない,―");
   EXPECT_EQ(run().ProcessedCount, 2);
 }
 

@@ -88,9 +88,8 @@ void Bench(int count, bool real, const std::string& dir) {
   std::printf(
       "%-4s %6d items  processed %6lld  virtual %7.2f ms/item  floor %7.2f ms/item  ratio %.3f  "
       "cpu %7.1f us/item  peak memory %ld KiB (+%ld)\n",
-      real ? "real" : "test", count, static_cast<long long>(run.ProcessedCount),
-      virtual_ms / count, floor_ms / count, virtual_ms / floor_ms, cpu * 1e6 / count, PeakKb(),
-      PeakKb() - mem_before);
+      real ? "real" : "test", count, static_cast<long long>(run.ProcessedCount), virtual_ms / count,
+      floor_ms / count, virtual_ms / floor_ms, cpu * 1e6 / count, PeakKb(), PeakKb() - mem_before);
 }
 
 }  // namespace

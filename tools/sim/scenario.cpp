@@ -40,8 +40,7 @@ const char* TypeName(Type t) {
 }
 
 const JsonValue& Expect(const JsonValue& v, Type t, const std::string& what) {
-  if (v.type != t)
-    Bad(v, what + " must be " + TypeName(t) + ", not " + TypeName(v.type));
+  if (v.type != t) Bad(v, what + " must be " + TypeName(t) + ", not " + TypeName(v.type));
   return v;
 }
 
@@ -98,16 +97,16 @@ class Members {
 
 const std::map<std::string, int32_t>& ControlTypes() {
   static const std::map<std::string, int32_t> types = {
-      {"Button", 50000},   {"Calendar", 50001}, {"CheckBox", 50002},   {"ComboBox", 50003},
-      {"Edit", 50004},     {"Hyperlink", 50005}, {"Image", 50006},     {"ListItem", 50007},
-      {"List", 50008},     {"Menu", 50009},     {"MenuBar", 50010},    {"MenuItem", 50011},
+      {"Button", 50000},      {"Calendar", 50001},    {"CheckBox", 50002},  {"ComboBox", 50003},
+      {"Edit", 50004},        {"Hyperlink", 50005},   {"Image", 50006},     {"ListItem", 50007},
+      {"List", 50008},        {"Menu", 50009},        {"MenuBar", 50010},   {"MenuItem", 50011},
       {"ProgressBar", 50012}, {"RadioButton", 50013}, {"ScrollBar", 50014}, {"Slider", 50015},
-      {"Spinner", 50016},  {"StatusBar", 50017}, {"Tab", 50018},       {"TabItem", 50019},
-      {"Text", 50020},     {"ToolBar", 50021},  {"ToolTip", 50022},    {"Tree", 50023},
-      {"TreeItem", 50024}, {"Custom", 50025},   {"Group", 50026},      {"Thumb", 50027},
-      {"DataGrid", 50028}, {"DataItem", 50029}, {"Document", 50030},   {"SplitButton", 50031},
-      {"Window", 50032},   {"Pane", 50033},     {"Header", 50034},     {"HeaderItem", 50035},
-      {"Table", 50036},    {"TitleBar", 50037}, {"Separator", 50038}};
+      {"Spinner", 50016},     {"StatusBar", 50017},   {"Tab", 50018},       {"TabItem", 50019},
+      {"Text", 50020},        {"ToolBar", 50021},     {"ToolTip", 50022},   {"Tree", 50023},
+      {"TreeItem", 50024},    {"Custom", 50025},      {"Group", 50026},     {"Thumb", 50027},
+      {"DataGrid", 50028},    {"DataItem", 50029},    {"Document", 50030},  {"SplitButton", 50031},
+      {"Window", 50032},      {"Pane", 50033},        {"Header", 50034},    {"HeaderItem", 50035},
+      {"Table", 50036},       {"TitleBar", 50037},    {"Separator", 50038}};
   return types;
 }
 
@@ -129,8 +128,8 @@ sim::SimRow ReadRow(const JsonValue& v) {
 
 sim::SimItem ReadItem(const JsonValue& v, std::size_t index) {
   Members m(v, "an item",
-            {"id", "kind", "date_row", "free_storage", "camera", "exif", "file_name",
-             "megapixels", "image_size", "source", "file_size", "rows", "faults"});
+            {"id", "kind", "date_row", "free_storage", "camera", "exif", "file_name", "megapixels",
+             "image_size", "source", "file_size", "rows", "faults"});
   sim::SimItem item;
   item.id = m.Text("id").value_or("item" + std::to_string(index + 1));
   if (auto kind = m.Text("kind")) {
@@ -156,9 +155,9 @@ sim::SimItem ReadItem(const JsonValue& v, std::size_t index) {
     item.rows = std::move(list);
   }
   if (const JsonValue* faults = m.Find("faults")) {
-    Members f(*faults, "\"faults\"",
-              {"details", "stays_ms", "trash_disabled_ms", "trash_silent_ms", "dialog",
-               "next_fails"});
+    Members f(
+        *faults, "\"faults\"",
+        {"details", "stays_ms", "trash_disabled_ms", "trash_silent_ms", "dialog", "next_fails"});
     if (auto details = f.Text("details")) {
       if (*details == "late") {
         item.details = sim::DetailsFault::Late;
@@ -226,8 +225,8 @@ DateTime ReadNow(const JsonValue& v) {
     }
     return value;
   };
-  const bool shape = t.size() == 19 && t[4] == '-' && t[7] == '-' && t[10] == ' ' &&
-                     t[13] == ':' && t[16] == ':';
+  const bool shape =
+      t.size() == 19 && t[4] == '-' && t[7] == '-' && t[10] == ' ' && t[13] == ':' && t[16] == ':';
   const int y = digits(0, 4), mo = digits(5, 2), d = digits(8, 2);
   const int h = digits(11, 2), mi = digits(14, 2), s = digits(17, 2);
   auto date = DateFromYmd(y, mo, d);
@@ -237,8 +236,7 @@ DateTime ReadNow(const JsonValue& v) {
 }
 
 Scenario Read(const JsonValue& root) {
-  Members m(root, "the scenario",
-            {"now", "user", "actions", "answers", "end", "browser", "items"});
+  Members m(root, "the scenario", {"now", "user", "actions", "answers", "end", "browser", "items"});
   Scenario sc;
   if (const JsonValue* now = m.Find("now")) sc.now = ReadNow(*now);
   sc.user = m.Text("user");
@@ -319,8 +317,8 @@ std::optional<Scenario> ReadScenario(std::string_view json, std::string& error) 
   try {
     return Read(*root);
   } catch (const BadInput& bad) {
-    error = std::to_string(bad.at->line) + ":" + std::to_string(bad.at->column) + ": " +
-            bad.message;
+    error =
+        std::to_string(bad.at->line) + ":" + std::to_string(bad.at->column) + ": " + bad.message;
     return std::nullopt;
   }
 }

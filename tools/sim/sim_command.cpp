@@ -71,9 +71,9 @@ std::string Report(sim::SimWorld& world, const std::vector<std::string>& logs) {
   for (std::size_t i = 0; i < w.boxes.size(); ++i) {
     const auto& b = w.boxes[i];
     r << (i ? "," : "") << "\n    {\"title\": " << JsonQuote(b.title)
-      << ", \"text\": " << JsonQuote(b.text) << ", \"buttons\": \""
-      << sim::ButtonsName(b.buttons) << "\", \"icon\": \"" << sim::IconName(b.icon)
-      << "\", \"answer\": \"" << sim::AnswerName(b.answer) << "\"}";
+      << ", \"text\": " << JsonQuote(b.text) << ", \"buttons\": \"" << sim::ButtonsName(b.buttons)
+      << "\", \"icon\": \"" << sim::IconName(b.icon) << "\", \"answer\": \""
+      << sim::AnswerName(b.answer) << "\"}";
   }
   r << "\n  ],\n  \"status\": " << JsonQuote(w.Text(Ctl::txtMsg)) << ",\n  \"statuses\": [";
   for (std::size_t i = 0; i < w.statuses.size(); ++i)
@@ -98,8 +98,7 @@ std::string Report(sim::SimWorld& world, const std::vector<std::string>& logs) {
     first = false;
   }
   const Ctl focus = w.Focus();
-  r << "\n  },\n  \"focus\": " << JsonQuote(focus == Ctl::None ? "" : Spec(focus).name)
-    << "\n}\n";
+  r << "\n  },\n  \"focus\": " << JsonQuote(focus == Ctl::None ? "" : Spec(focus).name) << "\n}\n";
   return r.str();
 }
 
@@ -186,7 +185,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
 
   out << "trelbick-sim: " << source << ", " << scenario->items.size() << " items\n";
   world.tool = std::make_unique<Tool>(Platform{world.tree.factory(), world.clock, world.clock,
-                                                world.window, world.shell, world.encoding, files});
+                                               world.window, world.shell, world.encoding, files});
   if (!world.tool->form.Form_Load()) {
     out << "the tool ended at start\n";
   } else {
