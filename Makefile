@@ -1,10 +1,15 @@
 # Set-up and test commands; see README.md.
+SHELL := /bin/bash
+.SHELLFLAGS := -o pipefail -c
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := cmake g++ make libgtest-dev clang libclang-rt-14-dev
+PACKAGES := cmake g++ make libgtest-dev googletest clang libclang-rt-14-dev \
+  mingw-w64 wine wine64 libwine-dev xvfb
 FUZZ_TARGETS := date_reader name_list text_before date_text csv_field scenario
 FUZZ_SECONDS ?= 60
 
-.PHONY: test demo bench soak fuzz fuzz-run deps build clean
+.PHONY: test demo bench soak fuzz fuzz-run windows windows-test deps build clean
+
+WINE := WINEPREFIX=$(CURDIR)/build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine
 
 # Install what the build needs from Debian when it is missing (only as root).
 deps:
@@ -25,6 +30,7 @@ test: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	@$(MAKE) --no-print-directory fuzz-run FUZZ_SECONDS=5
+	@$(MAKE) --no-print-directory windows-test
 	@echo "== tests (debug) =="
 	ctest --preset debug -j $(JOBS)
 	@echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer) =="
@@ -39,6 +45,20 @@ bench: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target trelbick-bench >/dev/null
 	./build/release/trelbick-bench build/bench-documents
+
+# The Windows programs, cross-compiled with MinGW-w64.
+windows: deps
+	@cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS)
+
+# The Windows backends' tests under Wine: once in a UTF-8 locale, and the code page test again
+# under a Japanese locale (ANSI code page 932).
+windows-test: windows
+	@echo "== Windows tests under Wine =="
+	@bash tests/win32/check_imports.sh build/windows
+	LC_ALL=C.UTF-8 $(WINE) build/windows/trelbick_win_tests.exe 2>&1 | grep -v '^wine: Read access'
+	LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 TRELBICK_EXPECT_ACP=932 $(WINE) \
+	  build/windows/trelbick_win_tests.exe --gtest_filter='WinText.Japanese*' | tail -3
 
 # libFuzzer on the text rules that take outside input: make fuzz [FUZZ_SECONDS=60]
 fuzz: deps fuzz-run

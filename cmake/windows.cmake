@@ -1,0 +1,37 @@
+# The Windows backends, the Windows programs and their tests (run under Wine on Linux).
+if(MINGW)
+  include(${CMAKE_CURRENT_LIST_DIR}/uia_headers.cmake)
+endif()
+
+add_library(trelbick_win32 STATIC
+  src/win32/wide_text.cpp
+  src/win32/com_automation.cpp
+  src/win32/win_shell.cpp
+  src/win32/win_text.cpp
+  src/win32/win_clock.cpp
+  src/win32/single_instance.cpp
+)
+if(MINGW)
+  target_include_directories(trelbick_win32 BEFORE PUBLIC ${UIA_GEN_DIR})
+endif()
+target_compile_definitions(trelbick_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+                                                 _WIN32_WINNT=0x0A00)
+target_link_libraries(trelbick_win32 PUBLIC trelbick_core ole32 oleaut32 uuid shell32 winmm)
+
+if(TRELBICK_TESTS)
+  enable_testing()
+  if(MINGW AND EXISTS /usr/src/googletest/CMakeLists.txt)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    target_compile_options(gtest PRIVATE -w)
+  else()
+    find_package(GTest REQUIRED)
+    add_library(gtest ALIAS GTest::gtest)
+  endif()
+  enable_language(C)
+  add_executable(trelbick_win_tests tests/win32/win_backends_test.cpp tests/win32/fake_uia.c)
+  target_include_directories(trelbick_win_tests PRIVATE tests tests/win32)
+  set_source_files_properties(tests/win32/fake_uia.c PROPERTIES COMPILE_OPTIONS "-Wno-conversion")
+  target_link_libraries(trelbick_win_tests PRIVATE trelbick_win32 trelbick_sim gtest)
+endif()

@@ -1,0 +1,16 @@
+#include "win32/single_instance.h"
+
+#include <windows.h>
+
+namespace trel::win32 {
+
+SingleInstance::SingleInstance(const wchar_t* name) {
+  mutex_ = CreateMutexW(nullptr, FALSE, name);
+  another_ = mutex_ != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+SingleInstance::~SingleInstance() {
+  if (mutex_) CloseHandle(mutex_);
+}
+
+}  // namespace trel::win32

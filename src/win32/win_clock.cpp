@@ -1,0 +1,58 @@
+#include "win32/win_clock.h"
+
+// clang-format off
+#include <windows.h>
+#include <timeapi.h>
+// clang-format on
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+namespace trel::win32 {
+
+WinClock::WinClock() {
+  LARGE_INTEGER f;
+  QueryPerformanceFrequency(&f);
+  frequency_ = f.QuadPart > 0 ? f.QuadPart : 1;
+  timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                  TIMER_ALL_ACCESS);
+  if (!timer_) period_set_ = timeBeginPeriod(1) == TIMERR_NOERROR;
+}
+
+WinClock::~WinClock() {
+  if (timer_) CloseHandle(timer_);
+  if (period_set_) timeEndPeriod(1);
+}
+
+int64_t WinClock::WaitClock() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  const int64_t seconds = now.QuadPart / frequency_;
+  const int64_t rest = now.QuadPart % frequency_;
+  return seconds * 1'000'000 + rest * 1'000'000 / frequency_;
+}
+
+void WinClock::Sleep(int milliseconds) {
+  if (milliseconds <= 0) {
+    ::Sleep(0);
+    return;
+  }
+  if (timer_) {
+    LARGE_INTEGER due;
+    due.QuadPart = -static_cast<LONGLONG>(milliseconds) * 10'000;  // relative, 100 ns units
+    if (SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE) &&
+        WaitForSingleObject(timer_, INFINITE) == WAIT_OBJECT_0)
+      return;
+  }
+  ::Sleep(static_cast<DWORD>(milliseconds));
+}
+
+DateTime WinClock::LocalNow() {
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  auto date = DateFromYmd(t.wYear, t.wMonth, t.wDay);
+  return DateTime{date.value_or(Date{}), t.wHour * 3600 + t.wMinute * 60 + t.wSecond};
+}
+
+}  // namespace trel::win32

@@ -1,0 +1,29 @@
+// The clock on Windows: the performance counter for waits, sleeps that last what they say, and
+// the local time.
+#pragma once
+
+#include "common/clock.h"
+
+namespace trel::win32 {
+
+class WinClock final : public Clock {
+ public:
+  WinClock();
+  ~WinClock() override;
+  WinClock(const WinClock&) = delete;
+  WinClock& operator=(const WinClock&) = delete;
+
+  int64_t WaitClock() override;
+  void Sleep(int milliseconds) override;
+  DateTime LocalNow() override;
+
+  // True when sleeps use a high-resolution waitable timer (else a 1 ms timer period).
+  bool high_resolution() const { return timer_ != nullptr; }
+
+ private:
+  void* timer_ = nullptr;
+  bool period_set_ = false;
+  int64_t frequency_ = 1;
+};
+
+}  // namespace trel::win32
