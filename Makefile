@@ -3,7 +3,7 @@ SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make libgtest-dev googletest clang libclang-rt-14-dev \
-  mingw-w64 wine wine64 libwine-dev xvfb
+  mingw-w64 wine wine64 libwine-dev xvfb xdotool imagemagick fonts-ipafont-gothic
 FUZZ_TARGETS := date_reader name_list text_before date_text csv_field scenario
 FUZZ_SECONDS ?= 60
 
@@ -59,6 +59,7 @@ windows-test: windows
 	LC_ALL=C.UTF-8 $(WINE) build/windows/trelbick_win_tests.exe 2>&1 | grep -v '^wine: Read access'
 	LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 TRELBICK_EXPECT_ACP=932 $(WINE) \
 	  build/windows/trelbick_win_tests.exe --gtest_filter='WinText.Japanese*' | tail -3
+	bash tests/win32/gui_test.sh build/windows
 
 # libFuzzer on the text rules that take outside input: make fuzz [FUZZ_SECONDS=60]
 fuzz: deps fuzz-run

@@ -35,3 +35,23 @@ if(TRELBICK_TESTS)
   set_source_files_properties(tests/win32/fake_uia.c PROPERTIES COMPILE_OPTIONS "-Wno-conversion")
   target_link_libraries(trelbick_win_tests PRIVATE trelbick_win32 trelbick_sim gtest)
 endif()
+
+# The programs.
+add_library(trelbick_win32_window STATIC src/win32/win_main_window.cpp)
+target_link_libraries(trelbick_win32_window PUBLIC trelbick_win32 comctl32 gdi32 user32)
+
+add_library(trelbick_scenario STATIC tools/sim/json.cpp tools/sim/scenario.cpp
+                                     tools/sim/sample_scenario.cpp)
+target_include_directories(trelbick_scenario PUBLIC tools/sim)
+target_link_libraries(trelbick_scenario PUBLIC trelbick_sim)
+
+enable_language(RC)
+add_executable(trelbick WIN32 tools/win/trelbick_main.cpp tools/win/trelbick.rc)
+target_link_libraries(trelbick PRIVATE trelbick_win32_window)
+add_executable(trelbick-demo WIN32 tools/win/trelbick_demo_main.cpp tools/win/trelbick.rc)
+target_link_libraries(trelbick-demo PRIVATE trelbick_win32_window trelbick_scenario)
+
+if(TRELBICK_TESTS)
+  add_executable(trelbick_probe tests/win32/probe.cpp)
+  target_link_libraries(trelbick_probe PRIVATE trelbick_win32)
+endif()

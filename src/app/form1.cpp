@@ -34,7 +34,7 @@ Form1::~Form1() {
 bool Form1::Form_Load() {
   if (window_.AnotherInstanceRunning()) return false;
   if (!uia::uiInit(w_.uia)) {
-    window_.MessageBox(
+    window_.ShowMessage(
         "UI Automation を利用できないため、処理を行えません。\r\nツールを終了します。",
         MsgButtons::OK, MsgIcon::Exclamation, std::nullopt);
     return false;
@@ -54,7 +54,7 @@ void Form1::SetSettingsEnabled(bool enabled) {
 
 void Form1::chkDelFreeUse_Click() {
   if (!window_.Checked(Ctl::chkDelFreeUse)) return;
-  const MsgAnswer answer = window_.MessageBox(
+  const MsgAnswer answer = window_.ShowMessage(
       "2021年6月1日以前の容量カウント外も処理対象となります。\r\nよろしいですか？",
       MsgButtons::YesNo, MsgIcon::None, std::string("設定確認"));
   if (answer == MsgAnswer::No) window_.SetChecked(Ctl::chkDelFreeUse, false);
@@ -70,7 +70,7 @@ void Form1::chkOwner_Click() {
 
 bool Form1::chkKind_Validate(Ctl leaving) {
   if (window_.Checked(Ctl::chkMovie) || window_.Checked(Ctl::chkPicture)) return true;
-  window_.MessageBox("少なくとも動画 写真 のいずれかは処理対象にしてください。", MsgButtons::OK,
+  window_.ShowMessage("少なくとも動画 写真 のいずれかは処理対象にしてください。", MsgButtons::OK,
                      MsgIcon::None, std::nullopt);
   window_.SetChecked(leaving, true);
   return false;
@@ -78,7 +78,7 @@ bool Form1::chkKind_Validate(Ctl leaving) {
 
 bool Form1::chkSource_Validate(Ctl leaving) {
   if (window_.Checked(Ctl::chkOwn) || window_.Checked(Ctl::chkOther)) return true;
-  window_.MessageBox("少なくともファイル対象は、いずれかは処理対象にしてください。", MsgButtons::OK,
+  window_.ShowMessage("少なくともファイル対象は、いずれかは処理対象にしてください。", MsgButtons::OK,
                      MsgIcon::None, std::nullopt);
   window_.SetChecked(leaving, true);
   return false;
@@ -100,7 +100,7 @@ bool Form1::CheckSettings() {
   if ((!win.Checked(Ctl::chkPicture) && !win.Checked(Ctl::chkMovie)) ||
       (!win.Checked(Ctl::chkOwn) && !win.Checked(Ctl::chkOther))) {
     win.SetFocus(Ctl::chkMovie);
-    win.MessageBox("何も対象とならない条件設定です。", MsgButtons::OK, MsgIcon::Information,
+    win.ShowMessage("何も対象とならない条件設定です。", MsgButtons::OK, MsgIcon::Information,
                    kTitleSettingsCheck);
     return false;
   }
@@ -108,14 +108,14 @@ bool Form1::CheckSettings() {
   if (!run_.TestMode) {
     if (win.Checked(Ctl::chkOwn) && win.Checked(Ctl::chkOther) &&
         !win.Checked(Ctl::chkCameraName) && !win.Checked(Ctl::chkOwner)) {
-      if (win.MessageBox("全ての写真または動画がサーバーからの削除対象となっています。\r\n"
+      if (win.ShowMessage("全ての写真または動画がサーバーからの削除対象となっています。\r\n"
                          "本当に削除処理を実行しますか？",
                          MsgButtons::OKCancel, MsgIcon::Exclamation,
                          std::string("危険削除条件アラート")) == MsgAnswer::Cancel)
         return false;
     }
     if (win.Checked(Ctl::chkDelFreeUse)) {
-      if (win.MessageBox(
+      if (win.ShowMessage(
               "2021年6月1日以前の容量カウント外も処理対象となります。\r\n処理を実行しますか？",
               MsgButtons::OKCancel, MsgIcon::Exclamation,
               std::string("設定確認アラート")) == MsgAnswer::Cancel)
@@ -130,7 +130,7 @@ bool Form1::CheckSettings() {
     auto end_box = BoxDate(win, Ctl::txtEndDate);
     if (!start_box && !end_box) {
       win.SetFocus(Ctl::txtStartDate);
-      win.MessageBox("期間を指定する場合、少なくとも開始/終了のいずれかは指定してください。",
+      win.ShowMessage("期間を指定する場合、少なくとも開始/終了のいずれかは指定してください。",
                      MsgButtons::OK, MsgIcon::Information, kTitleSettingsCheck);
       return false;
     }
@@ -152,7 +152,7 @@ bool Form1::CheckSettings() {
     if (result.empty()) {
       win.SetChecked(check, false);
       BringFormToFront(win, w_.uia.pump);
-      win.MessageBox(message, MsgButtons::OK, MsgIcon::Information, std::string(title));
+      win.ShowMessage(message, MsgButtons::OK, MsgIcon::Information, std::string(title));
     }
     return result;
   };
@@ -183,7 +183,7 @@ void Form1::RunProcessing() {
   run_.TargetCount = 0;
   window_.SetText(Ctl::txtMsg, "");
   if (!CheckSettings()) return;
-  if (window_.MessageBox("①Edgeを開き\r\n②Googleフォトにログイン\r\n③左メニューの「フォト」を選択"
+  if (window_.ShowMessage("①Edgeを開き\r\n②Googleフォトにログイン\r\n③左メニューの「フォト」を選択"
                          "\r\n③処理を開始する最初の写真または動画をクリックし表示させてください。",
                          MsgButtons::OKCancel, MsgIcon::Information,
                          std::string()) == MsgAnswer::Cancel)
@@ -199,13 +199,13 @@ void Form1::RunProcessing() {
     if (!WalkItems(w_)) return;
     if (!run_.StopRequested) {
       BringFormToFront(window_, w_.uia.pump);
-      window_.MessageBox("処理が終了しました。", MsgButtons::OK, MsgIcon::Information,
+      window_.ShowMessage("処理が終了しました。", MsgButtons::OK, MsgIcon::Information,
                          std::string("終了"));
       return;
     }
   }
   BringFormToFront(window_, w_.uia.pump);
-  window_.MessageBox("処理は中断されました。", MsgButtons::OK, MsgIcon::Information,
+  window_.ShowMessage("処理は中断されました。", MsgButtons::OK, MsgIcon::Information,
                      std::string("中断"));
 }
 

@@ -51,7 +51,7 @@ class MainWindow {
   virtual void SetFocus(Ctl control) = 0;
 
   // A modal message box; no title shows the application's title.
-  virtual MsgAnswer MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+  virtual MsgAnswer ShowMessage(const std::string& text, MsgButtons buttons, MsgIcon icon,
                                const std::optional<std::string>& title) = 0;
 
   virtual std::string Caption() = 0;

@@ -93,7 +93,7 @@ bool AcceptedNumber(int n) {
 
 std::string SpecialFolders::Fail(const std::string& key_text) {
   BringFormToFront(window_, pump_);
-  window_.MessageBox("特殊フォルダの取得できませんでした。  FolderKey: " + key_text, MsgButtons::OK,
+  window_.ShowMessage("特殊フォルダの取得できませんでした。  FolderKey: " + key_text, MsgButtons::OK,
                      MsgIcon::None, std::nullopt);
   return std::string(kError);
 }

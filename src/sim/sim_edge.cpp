@@ -88,7 +88,7 @@ void SimEdge::BuildWindow(const std::string& title, bool with_viewer, SimNodeRef
 }
 
 void SimEdge::Show(int index, bool moved, int leaving_stays_ms) {
-  const int64_t now = tree_.clock().NowUs();
+  const int64_t now = tree_.NowUs();
   if (panel_) panel_->RemoveChildren(now + static_cast<int64_t>(leaving_stays_ms) * 1000);
   shown_ = index;
   judged_this_show_ = false;
@@ -113,7 +113,7 @@ void SimEdge::Show(int index, bool moved, int leaving_stays_ms) {
 
 void SimEdge::BuildPanel() {
   if (!panel_) return;
-  panel_->RemoveChildren(tree_.clock().NowUs());
+  panel_->RemoveChildren(tree_.NowUs());
   if (!panel_open_ || shown_ < 0) return;
   const SimItem& item = items_[static_cast<std::size_t>(shown_)];
   const bool details = item.details == DetailsFault::None ||
@@ -178,14 +178,14 @@ void SimEdge::OnTrash() {
   dialog_ = document->Add(uia::kWindow, "", S(page::kTrashDialogClass));
   dialog_->Add(uia::kText, "ゴミ箱に移動しますか？");
   dialog_->Add(uia::kButton, "キャンセル")->MakeButton([this] {
-    dialog_->Detach(tree_.clock().NowUs());
+    dialog_->Detach(tree_.NowUs());
     dialog_.reset();
   });
   dialog_->Add(uia::kButton, S(page::kTrashButtonName))->MakeButton([this] { OnConfirm(); });
 }
 
 void SimEdge::OnConfirm() {
-  dialog_->Detach(tree_.clock().NowUs());
+  dialog_->Detach(tree_.NowUs());
   dialog_.reset();
   SimItem& item = items_[static_cast<std::size_t>(shown_)];
   item.in_trash = true;

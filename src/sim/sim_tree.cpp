@@ -272,22 +272,22 @@ SimNodeRef SimNode::MakeButton(std::function<void()> action) {
   return shared_from_this();
 }
 
-SimTree::SimTree(SimClock& clock)
+SimTree::SimTree(Clock& clock)
     : clock_(clock),
       desktop_(std::make_shared<SimNode>(uia::kPane, "デスクトップ 1", "#32769")),
       factory_(std::make_unique<SimFactory>(*this)) {}
 
 bool SimTree::Present(const SimNode& node) const {
-  const int64_t now = clock_.NowUs();
+  const int64_t now = clock_.WaitClock();
   return !node.hidden && now >= node.born_at && now < node.dies_at;
 }
 
 bool SimTree::Answers(const SimNode& node) const {
-  return Present(node) && clock_.NowUs() >= node.silent_until;
+  return Present(node) && clock_.WaitClock() >= node.silent_until;
 }
 
 bool SimTree::Enabled(const SimNode& node) const {
-  return node.enabled && clock_.NowUs() >= node.disabled_until;
+  return node.enabled && clock_.WaitClock() >= node.disabled_until;
 }
 
 void SimTree::FailFinds(int count, uia::Status status) {

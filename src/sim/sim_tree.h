@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/sim_clock.h"
+#include "common/clock.h"
 #include "uia/automation.h"
 
 namespace trel::sim {
@@ -70,9 +70,11 @@ using SimNodeRef = std::shared_ptr<SimNode>;
 // The tree, its clock and the faults of the automation calls.
 class SimTree {
  public:
-  explicit SimTree(SimClock& clock);
+  // Element times are read from `clock` (WaitClock, microseconds).
+  explicit SimTree(Clock& clock);
 
-  SimClock& clock() { return clock_; }
+  Clock& clock() { return clock_; }
+  int64_t NowUs() const { return clock_.WaitClock(); }
   const SimNodeRef& desktop() const { return desktop_; }
 
   bool Present(const SimNode& node) const;  // can be found
@@ -99,7 +101,7 @@ class SimTree {
   uia::Status TakeFindFault();
 
  private:
-  SimClock& clock_;
+  Clock& clock_;
   SimNodeRef desktop_;
   int find_faults_left_ = 0;
   uia::Status find_fault_status_ = uia::kOk;

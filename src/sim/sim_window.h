@@ -46,7 +46,7 @@ class SimWindow final : public MainWindow {
   void SetEnabled(Ctl control, bool enabled) override;
   Ctl Focus() override { return focus_; }
   void SetFocus(Ctl control) override;
-  MsgAnswer MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+  MsgAnswer ShowMessage(const std::string& text, MsgButtons buttons, MsgIcon icon,
                        const std::optional<std::string>& title) override;
   std::string Caption() override { return std::string(kFormCaption); }
   bool ActivateByCaption(const std::string& caption) override;

@@ -30,7 +30,7 @@ bool ShowsPhotos(const std::string& name) {
 }
 
 bool ProcessingError(WalkContext& w, const std::string& text) {
-  w.window.MessageBox(text, MsgButtons::OK, MsgIcon::Information, std::string("処理エラー"));
+  w.window.ShowMessage(text, MsgButtons::OK, MsgIcon::Information, std::string("処理エラー"));
   return false;
 }
 
@@ -66,7 +66,7 @@ bool CheckActivePhotosPage(WalkContext& w) {
     if (elm.elmEdgeWindow) return true;
   }
   BringFormToFront(w.window, ctx.pump);
-  w.window.MessageBox("EdgeのアクティブページがGoogleフォトではありません。", MsgButtons::OK,
+  w.window.ShowMessage("EdgeのアクティブページがGoogleフォトではありません。", MsgButtons::OK,
                       MsgIcon::Information, std::string("フォト　ページエラー"));
   return false;
 }
@@ -79,7 +79,7 @@ bool PrepareViewer(WalkContext& w) {
   const std::string head = CharSubstr(NameOrEmpty(elm.elmDocument), 0, 2);
   if (head != page::kPhoto && head != page::kVideo) {
     BringFormToFront(w.window, ctx.pump);
-    w.window.MessageBox("開始動画、または開始写真が正しく選択されていません。\r\n現在の選択：" +
+    w.window.ShowMessage("開始動画、または開始写真が正しく選択されていません。\r\n現在の選択：" +
                             NameOrEmpty(elm.elmDocument),
                         MsgButtons::OK, MsgIcon::Information, std::string("選択エラー"));
     return false;

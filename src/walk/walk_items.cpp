@@ -24,7 +24,7 @@ bool FindDetails(WalkContext& w, ElementRef& out) {
 
 bool DeletionFailed(WalkContext& w, const std::string& text) {
   BringFormToFront(w.window, w.uia.pump);
-  w.window.MessageBox(text, MsgButtons::OK, MsgIcon::Information, std::string("削除エラー"));
+  w.window.ShowMessage(text, MsgButtons::OK, MsgIcon::Information, std::string("削除エラー"));
   return false;
 }
 
@@ -63,7 +63,7 @@ bool LocateInfoList(WalkContext& w) {
   auto& ctx = w.uia;
   auto& elm = w.run.elm;
   auto fail = [&w] {
-    w.window.MessageBox("情報リストの基準要素の取得に失敗しました。", MsgButtons::OK,
+    w.window.ShowMessage("情報リストの基準要素の取得に失敗しました。", MsgButtons::OK,
                         MsgIcon::Information, std::string("処理エラー"));
     return false;
   };
@@ -98,7 +98,7 @@ bool WalkItems(WalkContext& w) {
   };
   auto error_stop = [&] {
     BringFormToFront(w.window, ctx.pump);
-    w.window.MessageBox("エラーのため処理を中止しました", MsgButtons::OK, MsgIcon::Exclamation,
+    w.window.ShowMessage("エラーのため処理を中止しました", MsgButtons::OK, MsgIcon::Exclamation,
                         std::string("処理エラー"));
     result = false;
     return finish();
@@ -117,7 +117,7 @@ bool WalkItems(WalkContext& w) {
     if (run.StopRequested) return finish();
     if (past_end) {
       BringFormToFront(w.window, ctx.pump);
-      w.window.MessageBox("指定の終了日までの処理を完了しました。\r\n処理を終了します。",
+      w.window.ShowMessage("指定の終了日までの処理を完了しました。\r\n処理を終了します。",
                           MsgButtons::OK, MsgIcon::Information, std::string("処理終了"));
       return finish();
     }

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# GUI tests of the real window under Wine and Xvfb, used as a person would: real clicks and keys
+# with xdotool, and the tests' own probe program reading control states and message boxes.
+# Usage: gui_test.sh BUILD_DIR
+set -uo pipefail
+build=$(cd "$1" && pwd)
+out=$build/gui
+mkdir -p "$out"
+export WINEPREFIX=$build/../wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+display=:97
+Xvfb $display -screen 0 1024x768x24 >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=$display
+trap 'wineserver -k 2>/dev/null; kill $xvfb 2>/dev/null' EXIT
+sleep 1
+# Japanese fonts from Debian stand in for the window's font.
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /t REG_SZ /d 'IPAPGothic' /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS UI Gothic' /t REG_SZ /d 'IPAPGothic' /f >/dev/null 2>&1
+docs=$WINEPREFIX/drive_c/users/$(whoami)/Documents
+
+failures=0
+passed=0
+check() {  # check NAME ACTUAL EXPECTED
+  if [ "$2" == "$3" ]; then passed=$((passed + 1)); echo "  ok   $1";
+  else failures=$((failures + 1)); echo "  FAIL $1: got [$2], expected [$3]"; fi
+}
+probe() { wine "$build/trelbick_probe.exe" "$@" 2>/dev/null | tr -d '\r'; }
+state() { probe state | sed -n "s/^$1=\(.*\) enabled=.*/\1/p"; }
+enabled() { probe state | sed -n "s/^$1=.* enabled=\(.\)/\1/p"; }
+focus() { probe state | sed -n 's/^focus=//p'; }
+click_at() { xdotool mousemove "$1" "$2" click 1; sleep 0.4; }
+# Keys go to the X window with the input focus: give it to the tool's window first (there is no
+# window manager to do it).
+click() {
+  local xy xid; xy=$(probe where "$1")
+  xid=$(xdotool search --name "zurivu vir Edavizavi" | head -1)
+  [ -n "$xid" ] && xdotool windowfocus "$xid" 2>/dev/null
+  click_at $xy
+}
+wait_box() {  # waits up to 30 s for a message box; prints "title|text"
+  for _ in $(seq 1 150); do
+    local b; b=$(probe box)
+    if [ -n "$b" ]; then
+      echo "$(echo "$b" | sed -n 's/^title=//p')|$(echo "$b" | sed -n 's/^text=//p')"; return 0
+    fi
+    sleep 0.2
+  done
+  echo "(no box)"
+}
+answer() { local xy; xy=$(probe button "$1"); [ -n "$xy" ] && click_at $xy; sleep 0.3; }
+no_box() { sleep 1; local b; b=$(probe box); [ -z "$b" ] && echo none || echo "$b"; }
+start_demo() {
+  wineserver -k 2>/dev/null; sleep 0.5
+  rm -f "$docs"/*.csv
+  wine "$build/trelbick-demo.exe" >/dev/null 2>&1 &
+  demo=$!
+  for _ in $(seq 1 100); do probe running && break; sleep 0.2; done
+  sleep 0.5
+}
+
+echo "== GUI tests under Wine (display $display) =="
+echo "start values and focus"
+start_demo
+check "chkMovie checked" "$(state chkMovie)" 1
+check "chkPicture checked" "$(state chkPicture)" 1
+check "chkLog checked" "$(state chkLog)" 1
+check "chkDelFreeUse unchecked" "$(state chkDelFreeUse)" 0
+check "End disabled" "$(enabled cmdEnd)" 0
+check "status line" "$(state txtMsg)" "条件を設定し処理ボタンを押下してください。"
+check "focus on chkDate" "$(focus)" chkDate
+check "caption" "$(probe state | sed -n 's/^caption=//p')" "zurivu vir Edavizavi"
+check "client area at 96 dpi" "$(probe state | sed -n 's/^client=//p')" "463x211"
+xid=$(xdotool search --name "zurivu vir Edavizavi" | head -1)
+xdotool mousemove 0 0; sleep 0.5  # no tooltip in the picture
+import -window "$xid" "$out/window-at-start.png" 2>/dev/null && echo "  screenshot: $out/window-at-start.png"
+
+echo "both kinds unchecked, then Start"
+click chkMovie
+click chkPicture
+click cmdStart
+check "message" "$(wait_box)" "Trelbick|少なくとも動画 写真 のいずれかは処理対象にしてください。"
+answer 1
+check "chkPicture checked again" "$(state chkPicture)" 1
+check "no run started" "$(no_box)" none
+check "Start still enabled" "$(enabled cmdStart)" 1
+
+echo "date boxes"
+click txtStartDate
+xdotool key End $(printf 'BackSpace %.0s' $(seq 1 12)); xdotool type --delay 50 "2023/5/1"; xdotool key Tab; sleep 0.5
+check "date rewritten on leaving" "$(state txtStartDate)" "2023/05/01"
+click txtStartDate
+xdotool key End $(printf 'BackSpace %.0s' $(seq 1 12)); xdotool type --delay 50 "abc"; xdotool key Tab; sleep 0.5
+check "text that is no date keeps the focus" "$(focus)" txtStartDate
+check "no message for it" "$(no_box)" none
+xdotool key End $(printf 'BackSpace %.0s' $(seq 1 5)); xdotool type --delay 50 "2024/12/31"
+
+echo "a test run by Alt+T"
+click chkMovie
+xdotool key alt+t
+check "preparation message" "$(wait_box | cut -d'|' -f1)" ""
+answer 1
+check "end date reached" "$(wait_box | cut -d'|' -f1)" "処理終了"
+answer 1
+check "closing message" "$(wait_box)" "終了|処理が終了しました。"
+answer 1
+check "status line after the run" "$(state txtMsg)" "処理件数：0029件　　削除対象：0020件"
+log=$(ls "$docs"/Googleフォト処理ログ_*_Test.csv 2>/dev/null | head -1)
+check "log written" "$([ -n "$log" ] && echo yes)" yes
+check "log lines" "$([ -n "$log" ] && wc -l < "$log")" 31
+check "End disabled again" "$(enabled cmdEnd)" 0
+
+echo "End during a run"
+click cmdTest
+wait_box >/dev/null
+answer 1
+sleep 1
+click cmdEnd
+check "stopped" "$(wait_box)" "中断|処理は中断されました。"
+answer 1
+
+echo "a second copy ends silently"
+wine "$build/trelbick-demo.exe" >/dev/null 2>&1 &
+second=$!
+ended=no
+for _ in $(seq 1 100); do kill -0 $second 2>/dev/null || { ended=yes; break; }; sleep 0.2; done
+check "second copy ended" "$ended" yes
+check "one window" "$(xdotool search --name 'zurivu vir Edavizavi' | wc -l)" 1
+
+echo "trelbick.exe without UI Automation"
+wineserver -k 2>/dev/null; sleep 0.5
+wine "$build/trelbick.exe" >/dev/null 2>&1 &
+tool=$!
+check "tells the user" "$(wait_box | cut -d'|' -f1)" "Trelbick"
+answer 1
+ended=no
+for _ in $(seq 1 50); do kill -0 $tool 2>/dev/null || { ended=yes; break; }; sleep 0.2; done
+check "and ends" "$ended" yes
+
+echo "GUI tests: $passed passed, $failures failed"
+[ $failures -eq 0 ]

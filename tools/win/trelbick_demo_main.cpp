@@ -1,0 +1,39 @@
+// trelbick-demo.exe: the same window on a simulated Edge showing the built-in sample library,
+// for trying the tool without a real library (a real run moves items to the simulated trash).
+#include <windows.h>
+
+#include "app/tool.h"
+#include "common/form_layout.h"
+#include "sample_scenario.h"
+#include "scenario.h"
+#include "sim/sim_edge.h"
+#include "sim/sim_tree.h"
+#include "win32/win_clock.h"
+#include "win32/win_main_window.h"
+#include "win32/win_shell.h"
+#include "win32/win_text.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  std::string error;
+  auto scenario = trel::simcmd::ReadScenario(trel::simcmd::SampleScenario(), error);
+  if (!scenario) return 2;
+  trel::win32::WinClock clock;
+  trel::win32::WinShell shell;
+  trel::win32::AnsiEncoding encoding;
+  trel::win32::WinFiles files;
+  trel::win32::WinMainWindow window(instance, L"Local\\Trelbick.Demo.SingleInstance");
+  trel::sim::SimTree tree(clock);
+  trel::sim::SimEdge edge(tree, scenario->browser, scenario->items);
+  trel::Tool tool(trel::Platform{tree.factory(), clock, window, window, shell, encoding, files});
+  if (!tool.form.Form_Load()) return 0;
+  // The sample's settings, as its scenario sets them; the user presses the buttons.
+  for (const auto& action : scenario->actions) {
+    if (action.kind != trel::simcmd::UserAction::Kind::Set) continue;
+    if (const bool* checked = std::get_if<bool>(&action.value)) {
+      window.SetChecked(action.control, *checked);
+    } else {
+      window.SetText(action.control, std::get<std::string>(action.value));
+    }
+  }
+  return window.Run();
+}
