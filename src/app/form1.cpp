@@ -71,15 +71,15 @@ void Form1::chkOwner_Click() {
 bool Form1::chkKind_Validate(Ctl leaving) {
   if (window_.Checked(Ctl::chkMovie) || window_.Checked(Ctl::chkPicture)) return true;
   window_.ShowMessage("少なくとも動画 写真 のいずれかは処理対象にしてください。", MsgButtons::OK,
-                     MsgIcon::None, std::nullopt);
+                      MsgIcon::None, std::nullopt);
   window_.SetChecked(leaving, true);
   return false;
 }
 
 bool Form1::chkSource_Validate(Ctl leaving) {
   if (window_.Checked(Ctl::chkOwn) || window_.Checked(Ctl::chkOther)) return true;
-  window_.ShowMessage("少なくともファイル対象は、いずれかは処理対象にしてください。", MsgButtons::OK,
-                     MsgIcon::None, std::nullopt);
+  window_.ShowMessage("少なくともファイル対象は、いずれかは処理対象にしてください。",
+                      MsgButtons::OK, MsgIcon::None, std::nullopt);
   window_.SetChecked(leaving, true);
   return false;
 }
@@ -101,7 +101,7 @@ bool Form1::CheckSettings() {
       (!win.Checked(Ctl::chkOwn) && !win.Checked(Ctl::chkOther))) {
     win.SetFocus(Ctl::chkMovie);
     win.ShowMessage("何も対象とならない条件設定です。", MsgButtons::OK, MsgIcon::Information,
-                   kTitleSettingsCheck);
+                    kTitleSettingsCheck);
     return false;
   }
   // Confirmations before deleting.
@@ -109,9 +109,9 @@ bool Form1::CheckSettings() {
     if (win.Checked(Ctl::chkOwn) && win.Checked(Ctl::chkOther) &&
         !win.Checked(Ctl::chkCameraName) && !win.Checked(Ctl::chkOwner)) {
       if (win.ShowMessage("全ての写真または動画がサーバーからの削除対象となっています。\r\n"
-                         "本当に削除処理を実行しますか？",
-                         MsgButtons::OKCancel, MsgIcon::Exclamation,
-                         std::string("危険削除条件アラート")) == MsgAnswer::Cancel)
+                          "本当に削除処理を実行しますか？",
+                          MsgButtons::OKCancel, MsgIcon::Exclamation,
+                          std::string("危険削除条件アラート")) == MsgAnswer::Cancel)
         return false;
     }
     if (win.Checked(Ctl::chkDelFreeUse)) {
@@ -131,7 +131,7 @@ bool Form1::CheckSettings() {
     if (!start_box && !end_box) {
       win.SetFocus(Ctl::txtStartDate);
       win.ShowMessage("期間を指定する場合、少なくとも開始/終了のいずれかは指定してください。",
-                     MsgButtons::OK, MsgIcon::Information, kTitleSettingsCheck);
+                      MsgButtons::OK, MsgIcon::Information, kTitleSettingsCheck);
       return false;
     }
     if (start_box && end_box && *end_box > *start_box) {
@@ -184,9 +184,9 @@ void Form1::RunProcessing() {
   window_.SetText(Ctl::txtMsg, "");
   if (!CheckSettings()) return;
   if (window_.ShowMessage("①Edgeを開き\r\n②Googleフォトにログイン\r\n③左メニューの「フォト」を選択"
-                         "\r\n③処理を開始する最初の写真または動画をクリックし表示させてください。",
-                         MsgButtons::OKCancel, MsgIcon::Information,
-                         std::string()) == MsgAnswer::Cancel)
+                          "\r\n③処理を開始する最初の写真または動画をクリックし表示させてください。",
+                          MsgButtons::OKCancel, MsgIcon::Information,
+                          std::string()) == MsgAnswer::Cancel)
     return;
   if (!CheckActivePhotosPage(w_)) return;
   bool stopped = run_.StopRequested;
@@ -200,13 +200,13 @@ void Form1::RunProcessing() {
     if (!run_.StopRequested) {
       BringFormToFront(window_, w_.uia.pump);
       window_.ShowMessage("処理が終了しました。", MsgButtons::OK, MsgIcon::Information,
-                         std::string("終了"));
+                          std::string("終了"));
       return;
     }
   }
   BringFormToFront(window_, w_.uia.pump);
   window_.ShowMessage("処理は中断されました。", MsgButtons::OK, MsgIcon::Information,
-                     std::string("中断"));
+                      std::string("中断"));
 }
 
 void Form1::RunFramed() {

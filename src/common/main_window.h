@@ -52,7 +52,7 @@ class MainWindow {
 
   // A modal message box; no title shows the application's title.
   virtual MsgAnswer ShowMessage(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                               const std::optional<std::string>& title) = 0;
+                                const std::optional<std::string>& title) = 0;
 
   virtual std::string Caption() = 0;
   // Activates the top-level window of that title; false when there is none.

@@ -93,8 +93,8 @@ bool AcceptedNumber(int n) {
 
 std::string SpecialFolders::Fail(const std::string& key_text) {
   BringFormToFront(window_, pump_);
-  window_.ShowMessage("特殊フォルダの取得できませんでした。  FolderKey: " + key_text, MsgButtons::OK,
-                     MsgIcon::None, std::nullopt);
+  window_.ShowMessage("特殊フォルダの取得できませんでした。  FolderKey: " + key_text,
+                      MsgButtons::OK, MsgIcon::None, std::nullopt);
   return std::string(kError);
 }
 

@@ -99,7 +99,7 @@ void SimWindow::SetFocus(Ctl control) {
 }
 
 MsgAnswer SimWindow::ShowMessage(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                                const std::optional<std::string>& title) {
+                                 const std::optional<std::string>& title) {
   ShownBox box{text, title ? *title : std::string(kAppTitle), buttons, icon, MsgAnswer::OK};
   const MsgAnswer first = buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::OK;
   auto offered = [buttons](MsgAnswer a) {

@@ -47,7 +47,7 @@ class SimWindow final : public MainWindow {
   Ctl Focus() override { return focus_; }
   void SetFocus(Ctl control) override;
   MsgAnswer ShowMessage(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                       const std::optional<std::string>& title) override;
+                        const std::optional<std::string>& title) override;
   std::string Caption() override { return std::string(kFormCaption); }
   bool ActivateByCaption(const std::string& caption) override;
   void SetWindowPos(intptr_t insert_after, uint32_t flags) override;

@@ -253,7 +253,7 @@ bool JudgeItem(WalkContext& w, bool& IsTarget, std::string& row, bool& PastEnd,
     IsTarget = false;
     if (way == Way::Unreadable) {
       w.window.ShowMessage("情報リストの要素取得に失敗しました。", MsgButtons::OK,
-                          MsgIcon::Information, std::string("処理エラー"));
+                           MsgIcon::Information, std::string("処理エラー"));
       result = false;
     }
   }

@@ -67,7 +67,7 @@ bool CheckActivePhotosPage(WalkContext& w) {
   }
   BringFormToFront(w.window, ctx.pump);
   w.window.ShowMessage("EdgeのアクティブページがGoogleフォトではありません。", MsgButtons::OK,
-                      MsgIcon::Information, std::string("フォト　ページエラー"));
+                       MsgIcon::Information, std::string("フォト　ページエラー"));
   return false;
 }
 
@@ -80,8 +80,8 @@ bool PrepareViewer(WalkContext& w) {
   if (head != page::kPhoto && head != page::kVideo) {
     BringFormToFront(w.window, ctx.pump);
     w.window.ShowMessage("開始動画、または開始写真が正しく選択されていません。\r\n現在の選択：" +
-                            NameOrEmpty(elm.elmDocument),
-                        MsgButtons::OK, MsgIcon::Information, std::string("選択エラー"));
+                             NameOrEmpty(elm.elmDocument),
+                         MsgButtons::OK, MsgIcon::Information, std::string("選択エラー"));
     return false;
   }
   const std::string elements_error = "写真・動画ページの要素が取得できませんでした。";

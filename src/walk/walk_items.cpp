@@ -64,7 +64,7 @@ bool LocateInfoList(WalkContext& w) {
   auto& elm = w.run.elm;
   auto fail = [&w] {
     w.window.ShowMessage("情報リストの基準要素の取得に失敗しました。", MsgButtons::OK,
-                        MsgIcon::Information, std::string("処理エラー"));
+                         MsgIcon::Information, std::string("処理エラー"));
     return false;
   };
   ElementRef details;
@@ -99,7 +99,7 @@ bool WalkItems(WalkContext& w) {
   auto error_stop = [&] {
     BringFormToFront(w.window, ctx.pump);
     w.window.ShowMessage("エラーのため処理を中止しました", MsgButtons::OK, MsgIcon::Exclamation,
-                        std::string("処理エラー"));
+                         std::string("処理エラー"));
     result = false;
     return finish();
   };
@@ -118,7 +118,7 @@ bool WalkItems(WalkContext& w) {
     if (past_end) {
       BringFormToFront(w.window, ctx.pump);
       w.window.ShowMessage("指定の終了日までの処理を完了しました。\r\n処理を終了します。",
-                          MsgButtons::OK, MsgIcon::Information, std::string("処理終了"));
+                           MsgButtons::OK, MsgIcon::Information, std::string("処理終了"));
       return finish();
     }
     ++run.ProcessedCount;
