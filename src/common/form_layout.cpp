@@ -6,7 +6,7 @@ namespace {
 constexpr Ctl W = Ctl::None;
 using K = CtlKind;
 
-constexpr std::array<ControlSpec, kControlCount> kControls{{
+constexpr std::array<ControlLayout, kControlCount> kControls{{
     {Ctl::fram1, "fram1", K::Frame, W, "", 60, -30, 2175, 1245, false, true, "", false, 0},
     {Ctl::chkDate, "chkDate", K::CheckBox, Ctl::fram1, "処理期間を指定", 120, 180, 1725, 225, false,
      true, "対象の期間を指定します", false, 0},
@@ -60,17 +60,17 @@ constexpr std::array<ControlSpec, kControlCount> kControls{{
 
 }  // namespace
 
-const std::array<ControlSpec, kControlCount>& FormControls() {
+const std::array<ControlLayout, kControlCount>& FormControls() {
   return kControls;
 }
 
-const ControlSpec& Spec(Ctl id) {
+const ControlLayout& LayoutOf(Ctl id) {
   return kControls[static_cast<std::size_t>(id)];
 }
 
 std::optional<Ctl> ControlByName(std::string_view name) {
-  for (const ControlSpec& spec : kControls) {
-    if (spec.name == name) return spec.id;
+  for (const ControlLayout& layout : kControls) {
+    if (layout.name == name) return layout.id;
   }
   return std::nullopt;
 }

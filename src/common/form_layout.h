@@ -16,7 +16,7 @@ inline constexpr int kFormClientHeightTwips = 3165;
 inline constexpr std::string_view kFormFontName = "ＭＳ Ｐゴシック";
 inline constexpr double kFormFontPoints = 9.75;
 
-struct ControlSpec {
+struct ControlLayout {
   Ctl id;
   std::string_view name;  // as the code names it: "Label2(0)" for the control array
   CtlKind kind;
@@ -31,8 +31,8 @@ struct ControlSpec {
 };
 
 // Every control, indexed by Ctl (which is also the tab order).
-const std::array<ControlSpec, kControlCount>& FormControls();
-const ControlSpec& Spec(Ctl id);
+const std::array<ControlLayout, kControlCount>& FormControls();
+const ControlLayout& LayoutOf(Ctl id);
 // The control of a name ("chkPicture", "Label2(1)"), or nothing.
 std::optional<Ctl> ControlByName(std::string_view name);
 

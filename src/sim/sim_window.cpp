@@ -43,14 +43,14 @@ std::string_view IconName(MsgIcon icon) {
 }
 
 SimWindow::SimWindow() {
-  for (const ControlSpec& spec : FormControls()) {
-    checked_[Index(spec.id)] = spec.checked;
-    enabled_[Index(spec.id)] = spec.enabled;
+  for (const ControlLayout& layout : FormControls()) {
+    checked_[Index(layout.id)] = layout.checked;
+    enabled_[Index(layout.id)] = layout.enabled;
   }
   // The first control of the tab order that can take the focus.
-  for (const ControlSpec& spec : FormControls()) {
-    if (CanTakeFocus(spec.id)) {
-      focus_ = spec.id;
+  for (const ControlLayout& layout : FormControls()) {
+    if (CanTakeFocus(layout.id)) {
+      focus_ = layout.id;
       break;
     }
   }
@@ -80,12 +80,12 @@ void SimWindow::SetEnabled(Ctl control, bool enabled) {
 
 bool SimWindow::EffectivelyEnabled(Ctl control) {
   if (!enabled_[Index(control)]) return false;
-  const Ctl container = Spec(control).container;
+  const Ctl container = LayoutOf(control).container;
   return container == Ctl::None || enabled_[Index(container)];
 }
 
 bool SimWindow::CanTakeFocus(Ctl control) {
-  const CtlKind kind = Spec(control).kind;
+  const CtlKind kind = LayoutOf(control).kind;
   return kind != CtlKind::Frame && kind != CtlKind::Label && EffectivelyEnabled(control);
 }
 

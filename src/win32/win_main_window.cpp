@@ -132,17 +132,17 @@ void WinMainWindow::CreateControls() {
   tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_,
                              nullptr, instance_handle_, nullptr);
-  for (const ControlSpec& spec : FormControls()) {
-    int left = spec.left;
-    int top = spec.top;
-    if (spec.container != Ctl::None) {
-      left += Spec(spec.container).left;
-      top += Spec(spec.container).top;
+  for (const ControlLayout& layout : FormControls()) {
+    int left = layout.left;
+    int top = layout.top;
+    if (layout.container != Ctl::None) {
+      left += LayoutOf(layout.container).left;
+      top += LayoutOf(layout.container).top;
     }
     const wchar_t* cls = L"BUTTON";
     DWORD style = WS_CHILD | WS_VISIBLE;
     DWORD ex = 0;
-    switch (spec.kind) {
+    switch (layout.kind) {
       case CtlKind::Frame:
         style |= BS_GROUPBOX;
         break;
@@ -160,24 +160,24 @@ void WinMainWindow::CreateControls() {
         cls = L"EDIT";
         ex = WS_EX_CLIENTEDGE;
         style |= WS_TABSTOP |
-                 (spec.multiline ? ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL
-                                 : ES_AUTOHSCROLL);
-        if (spec.id == Ctl::txtMsg) style |= ES_READONLY;
+                 (layout.multiline ? ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL
+                                   : ES_AUTOHSCROLL);
+        if (layout.id == Ctl::txtMsg) style |= ES_READONLY;
         break;
     }
     HWND child = CreateWindowExW(
-        ex, cls, Wide(spec.caption).c_str(), style, Px(left), Px(top), Px(spec.width),
-        Px(spec.height), hwnd_,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstId + static_cast<int>(spec.id))),
+        ex, cls, Wide(layout.caption).c_str(), style, Px(left), Px(top), Px(layout.width),
+        Px(layout.height), hwnd_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstId + static_cast<int>(layout.id))),
         instance_handle_, nullptr);
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    controls_[Index(spec.id)] = child;
-    enabled_[Index(spec.id)] = spec.enabled;
-    if (spec.kind == CtlKind::CheckBox)
-      SendMessageW(child, BM_SETCHECK, spec.checked ? BST_CHECKED : BST_UNCHECKED, 0);
-    if (!spec.tooltip.empty() && tooltip_) {
+    controls_[Index(layout.id)] = child;
+    enabled_[Index(layout.id)] = layout.enabled;
+    if (layout.kind == CtlKind::CheckBox)
+      SendMessageW(child, BM_SETCHECK, layout.checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (!layout.tooltip.empty() && tooltip_) {
       static std::vector<std::wstring> texts;  // tool texts live as long as the process
-      texts.push_back(Wide(spec.tooltip));
+      texts.push_back(Wide(layout.tooltip));
       TTTOOLINFOW tool{};
       tool.cbSize = sizeof tool;
       tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -187,11 +187,11 @@ void WinMainWindow::CreateControls() {
       SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
   }
-  for (const ControlSpec& spec : FormControls()) ApplyEnabled(spec.id);
+  for (const ControlLayout& layout : FormControls()) ApplyEnabled(layout.id);
 }
 
 void WinMainWindow::ApplyEnabled(Ctl control) {
-  const Ctl container = Spec(control).container;
+  const Ctl container = LayoutOf(control).container;
   const bool effective =
       enabled_[Index(control)] && (container == Ctl::None || enabled_[Index(container)]);
   EnableWindow(controls_[Index(control)], effective);
@@ -223,9 +223,9 @@ void WinMainWindow::SetText(Ctl control, const std::string& text) {
 void WinMainWindow::SetEnabled(Ctl control, bool enabled) {
   enabled_[Index(control)] = enabled;
   ApplyEnabled(control);
-  if (Spec(control).kind == CtlKind::Frame) {
-    for (const ControlSpec& spec : FormControls()) {
-      if (spec.container == control) ApplyEnabled(spec.id);
+  if (LayoutOf(control).kind == CtlKind::Frame) {
+    for (const ControlLayout& layout : FormControls()) {
+      if (layout.container == control) ApplyEnabled(layout.id);
     }
   }
   if (pending_focus_ != Ctl::None && IsWindowEnabled(controls_[Index(pending_focus_)])) {
@@ -270,7 +270,7 @@ Ctl WinMainWindow::FocusTarget(const MSG& msg) const {
   if (msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK) {
     const Ctl target = ControlOf(msg.hwnd);
     if (target == Ctl::None) return Ctl::None;
-    const CtlKind kind = Spec(target).kind;
+    const CtlKind kind = LayoutOf(target).kind;
     if (kind == CtlKind::Frame || kind == CtlKind::Label) return Ctl::None;
     return IsWindowEnabled(msg.hwnd) ? target : Ctl::None;
   }
@@ -281,10 +281,10 @@ Ctl WinMainWindow::FocusTarget(const MSG& msg) const {
   }
   if (msg.message == WM_SYSCHAR) {
     const wchar_t key = static_cast<wchar_t>(towupper(static_cast<wint_t>(msg.wParam)));
-    for (const ControlSpec& spec : FormControls()) {
-      if (spec.access_key != 0 && static_cast<wchar_t>(spec.access_key) == key &&
-          IsWindowEnabled(controls_[Index(spec.id)]))
-        return spec.id;
+    for (const ControlLayout& layout : FormControls()) {
+      if (layout.access_key != 0 && static_cast<wchar_t>(layout.access_key) == key &&
+          IsWindowEnabled(controls_[Index(layout.id)]))
+        return layout.id;
     }
   }
   return Ctl::None;
@@ -398,7 +398,7 @@ LRESULT WinMainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       if (code != BN_CLICKED || !events_) break;
-      const CtlKind kind = Spec(control).kind;
+      const CtlKind kind = LayoutOf(control).kind;
       if (kind == CtlKind::CheckBox) {
         events_->OnClick(control);
         return 0;

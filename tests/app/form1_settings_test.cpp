@@ -17,9 +17,9 @@ class Settings : public ToolFixture {
 };
 
 TEST_F(Settings, StartValues) {
-  for (const ControlSpec& spec : FormControls()) {
-    if (spec.kind == CtlKind::CheckBox) {
-      EXPECT_EQ(win().Checked(spec.id), spec.checked) << spec.name;
+  for (const ControlLayout& layout : FormControls()) {
+    if (layout.kind == CtlKind::CheckBox) {
+      EXPECT_EQ(win().Checked(layout.id), layout.checked) << layout.name;
     }
   }
   EXPECT_TRUE(win().Checked(Ctl::chkMovie));
@@ -33,9 +33,9 @@ TEST_F(Settings, StartValues) {
   EXPECT_TRUE(win().Enabled(Ctl::cmdStart));
   EXPECT_EQ(win().Text(Ctl::txtMsg), "条件を設定し処理ボタンを押下してください。");
   EXPECT_EQ(win().Focus(), Ctl::chkDate);
-  EXPECT_EQ(Spec(Ctl::cmdTest).caption, "テスト（&T ）");
-  EXPECT_EQ(Spec(Ctl::cmdStart).access_key, 'S');
-  EXPECT_EQ(Spec(Ctl::txtMsg).top, 2850);
+  EXPECT_EQ(LayoutOf(Ctl::cmdTest).caption, "テスト（&T ）");
+  EXPECT_EQ(LayoutOf(Ctl::cmdStart).access_key, 'S');
+  EXPECT_EQ(LayoutOf(Ctl::txtMsg).top, 2850);
   EXPECT_EQ(ControlByName("Label2(2)"), Ctl::Label2_2);
   EXPECT_EQ(run().Settings.StartDate, kLatestDate);
   EXPECT_EQ(run().Settings.EndDate, kEarliestDate);
@@ -55,9 +55,9 @@ TEST_F(Settings, LockingLeavesLogAndStatusAlone) {
   form().SetSettingsEnabled(false);
   EXPECT_FALSE(win().Enabled(Ctl::chkLog));
   EXPECT_EQ(win().Text(Ctl::txtMsg), "x");
-  for (const ControlSpec& spec : FormControls()) {
-    if (spec.kind == CtlKind::Button) {
-      EXPECT_EQ(win().EffectivelyEnabled(spec.id), spec.id == Ctl::cmdEnd) << spec.name;
+  for (const ControlLayout& layout : FormControls()) {
+    if (layout.kind == CtlKind::Button) {
+      EXPECT_EQ(win().EffectivelyEnabled(layout.id), layout.id == Ctl::cmdEnd) << layout.name;
     }
   }
   EXPECT_FALSE(win().EffectivelyEnabled(Ctl::txtOwner));  // locked through its frame

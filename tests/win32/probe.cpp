@@ -73,19 +73,19 @@ int main(int argc, char** argv) {
     GUITHREADINFO gui{};
     gui.cbSize = sizeof gui;
     GetGUIThreadInfo(GetWindowThreadProcessId(main_window, nullptr), &gui);
-    for (const auto& spec : trel::FormControls()) {
-      HWND h = GetDlgItem(main_window, kFirstId + static_cast<int>(spec.id));
+    for (const auto& layout : trel::FormControls()) {
+      HWND h = GetDlgItem(main_window, kFirstId + static_cast<int>(layout.id));
       std::string value;
-      if (spec.kind == trel::CtlKind::CheckBox) {
+      if (layout.kind == trel::CtlKind::CheckBox) {
         value = SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED ? "1" : "0";
-      } else if (spec.kind == trel::CtlKind::TextBox) {
+      } else if (layout.kind == trel::CtlKind::TextBox) {
         value = Escape(TextOf(h));
       } else {
         value = Escape(TextOf(h));
       }
-      std::printf("%s=%s enabled=%d\n", std::string(spec.name).c_str(), value.c_str(),
+      std::printf("%s=%s enabled=%d\n", std::string(layout.name).c_str(), value.c_str(),
                   IsWindowEnabled(h) ? 1 : 0);
-      if (gui.hwndFocus == h) std::printf("focus=%s\n", std::string(spec.name).c_str());
+      if (gui.hwndFocus == h) std::printf("focus=%s\n", std::string(layout.name).c_str());
     }
     std::printf("caption=%s\n", TextOf(main_window).c_str());
     RECT client;

@@ -182,14 +182,14 @@ UserAction ReadAction(const JsonValue& v) {
   if (auto name = m.Text("set")) {
     auto control = ControlByName(*name);
     const bool settable =
-        control && (Spec(*control).kind == CtlKind::CheckBox ||
-                    (Spec(*control).kind == CtlKind::TextBox && *control != Ctl::txtMsg));
+        control && (LayoutOf(*control).kind == CtlKind::CheckBox ||
+                    (LayoutOf(*control).kind == CtlKind::TextBox && *control != Ctl::txtMsg));
     if (!settable) Bad(*m.Find("set"), "unknown control \"" + *name + "\" to set");
     const JsonValue* value = m.Find("value");
     if (!value) Bad(v, "\"set\" needs a \"value\"");
     action.kind = UserAction::Kind::Set;
     action.control = *control;
-    if (Spec(*control).kind == CtlKind::CheckBox) {
+    if (LayoutOf(*control).kind == CtlKind::CheckBox) {
       action.value = Expect(*value, Type::Bool, "the value of a check box").boolean;
     } else {
       action.value = Expect(*value, Type::String, "the value of a text box").text;

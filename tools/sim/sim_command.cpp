@@ -87,18 +87,19 @@ std::string Report(sim::SimWorld& world, const std::vector<std::string>& logs) {
   for (std::size_t i = 0; i < logs.size(); ++i) r << (i ? ", " : "") << JsonQuote(logs[i]);
   r << "],\n  \"controls\": {";
   bool first = true;
-  for (const ControlSpec& spec : FormControls()) {
-    if (spec.kind != CtlKind::CheckBox && spec.kind != CtlKind::TextBox) continue;
-    r << (first ? "\n    " : ",\n    ") << JsonQuote(spec.name) << ": ";
-    if (spec.kind == CtlKind::CheckBox) {
-      r << (w.Checked(spec.id) ? "true" : "false");
+  for (const ControlLayout& layout : FormControls()) {
+    if (layout.kind != CtlKind::CheckBox && layout.kind != CtlKind::TextBox) continue;
+    r << (first ? "\n    " : ",\n    ") << JsonQuote(layout.name) << ": ";
+    if (layout.kind == CtlKind::CheckBox) {
+      r << (w.Checked(layout.id) ? "true" : "false");
     } else {
-      r << JsonQuote(w.Text(spec.id));
+      r << JsonQuote(w.Text(layout.id));
     }
     first = false;
   }
   const Ctl focus = w.Focus();
-  r << "\n  },\n  \"focus\": " << JsonQuote(focus == Ctl::None ? "" : Spec(focus).name) << "\n}\n";
+  r << "\n  },\n  \"focus\": " << JsonQuote(focus == Ctl::None ? "" : LayoutOf(focus).name)
+    << "\n}\n";
   return r.str();
 }
 
@@ -191,7 +192,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   } else {
     for (const UserAction& action : scenario->actions) {
       auto& win = world.window;
-      const std::string name(Spec(action.control).name);
+      const std::string name(LayoutOf(action.control).name);
       switch (action.kind) {
         case UserAction::Kind::Set:
           if (const bool* checked = std::get_if<bool>(&action.value)) {
