@@ -380,7 +380,7 @@ class RandomRun {
 
 TEST(RandomWalk, NeverTrashesWhatTheConditionsDoNotTarget) {
   const char* env = std::getenv("TRELBICK_SOAK_RUNS");
-  const int runs = env ? std::atoi(env) : 300;
+  const int runs = env ? std::atoi(env) : 2000;
   const char* first_env = std::getenv("TRELBICK_SOAK_SEED");
   const unsigned first = first_env ? static_cast<unsigned>(std::atoi(first_env)) : 1;
   Totals totals;
