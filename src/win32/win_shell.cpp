@@ -7,6 +7,7 @@
 #include <shlobj.h>
 // clang-format on
 
+#include <iterator>
 #include <map>
 
 #include "common/text.h"
