@@ -111,11 +111,42 @@ WinMainWindow::WinMainWindow(HINSTANCE instance, const wchar_t* instance_name)
   const int y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
   hwnd_ = CreateWindowExW(0, kClassName, Wide(kFormCaption).c_str(), style, x, y, w, h, nullptr,
                           nullptr, instance_handle_, this);
+  // On a monitor of another DPI than the system's, the window takes that monitor's DPI.
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  if (auto get_dpi = reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(
+          GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")))) {
+    const UINT window_dpi = get_dpi(hwnd_);
+    if (window_dpi != 0 && window_dpi != dpi_) {
+      dpi_ = window_dpi;
+      RECT wr{0, 0, Px(kFormClientWidthTwips), Px(kFormClientHeightTwips)};
+      AdjustWindowRectEx(&wr, style, FALSE, 0);
+      ::SetWindowPos(hwnd_, nullptr, 0, 0, wr.right - wr.left, wr.bottom - wr.top,
+                     SWP_NOMOVE | SWP_NOZORDER);
+    }
+  }
+  CreateControls();
+  ApplyDpi();
+}
+
+void WinMainWindow::ApplyDpi() {
+  HFONT old = font_;
   font_ = CreateFontW(-static_cast<int>(std::lround(9.75 * dpi_ / 72.0)), 0, 0, 0, FW_NORMAL, FALSE,
                       FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Wide(kFormFontName).c_str());
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  CreateControls();
+  for (const ControlLayout& layout : FormControls()) {
+    int left = layout.left;
+    int top = layout.top;
+    if (layout.container != Ctl::None) {
+      left += LayoutOf(layout.container).left;
+      top += LayoutOf(layout.container).top;
+    }
+    HWND child = controls_[Index(layout.id)];
+    ::SetWindowPos(child, nullptr, Px(left), Px(top), Px(layout.width), Px(layout.height),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  }
+  if (old) DeleteObject(old);
 }
 
 WinMainWindow::~WinMainWindow() {
@@ -408,6 +439,15 @@ LRESULT WinMainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       break;
+    }
+    case 0x02E0: {  // WM_DPICHANGED: the window moved to a monitor of another DPI
+      dpi_ = HIWORD(wp);
+      const RECT* suggested = reinterpret_cast<const RECT*>(lp);
+      ::SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      ApplyDpi();
+      return 0;
     }
     case WM_CLOSE:
       if (events_ && !events_->OnCloseRequest()) return 0;

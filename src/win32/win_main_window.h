@@ -52,6 +52,8 @@ class WinMainWindow final : public MainWindow, public EventPump {
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
   void CreateControls();
+  // Places the controls and sets the font for the window's DPI.
+  void ApplyDpi();
   void ApplyEnabled(Ctl control);
   void FocusGained(Ctl control);
   Ctl ControlOf(HWND h) const;
