@@ -10,6 +10,14 @@ namespace trel {
 class Clock {
  public:
   virtual ~Clock() = default;
+  // A service is used through references; copying one would slice it.
+  Clock(const Clock&) = delete;
+  Clock& operator=(const Clock&) = delete;
+
+ protected:
+  Clock() = default;
+
+ public:
   // The clock of every wait and time limit, in microseconds. Monotonic: midnight and changes of
   // the system time do not disturb it.
   virtual int64_t WaitClock() = 0;

@@ -35,7 +35,14 @@ class WindowEvents {
 class MainWindow {
  public:
   virtual ~MainWindow() = default;
+  // A service is used through references; copying one would slice it.
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
 
+ protected:
+  MainWindow() = default;
+
+ public:
   virtual void SetEvents(WindowEvents* events) = 0;
 
   virtual bool Checked(Ctl control) = 0;

@@ -16,6 +16,14 @@ struct DriveInfo {
 class Shell {
  public:
   virtual ~Shell() = default;
+  // A service is used through references; copying one would slice it.
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+ protected:
+  Shell() = default;
+
+ public:
   // A folder of the script host's SpecialFolders collection by name ("mydocuments"); nothing
   // when the name is unknown or the lookup fails.
   virtual std::optional<std::string> ScriptHostFolder(const std::string& name) = 0;

@@ -131,6 +131,14 @@ using AutomationRef = std::shared_ptr<Automation>;
 class AutomationFactory {
  public:
   virtual ~AutomationFactory() = default;
+  // A service is used through references; copying one would slice it.
+  AutomationFactory(const AutomationFactory&) = delete;
+  AutomationFactory& operator=(const AutomationFactory&) = delete;
+
+ protected:
+  AutomationFactory() = default;
+
+ public:
   virtual Result<AutomationRef> Create() = 0;
 };
 

@@ -9,6 +9,14 @@ namespace trel {
 class TextEncoding {
  public:
   virtual ~TextEncoding() = default;
+  // A service is used through references; copying one would slice it.
+  TextEncoding(const TextEncoding&) = delete;
+  TextEncoding& operator=(const TextEncoding&) = delete;
+
+ protected:
+  TextEncoding() = default;
+
+ public:
   // The UTF-8 text in the ANSI code page; a character the code page cannot hold becomes "?".
   virtual std::string ToAnsi(std::string_view utf8) = 0;
 };
