@@ -111,11 +111,11 @@ check "log lines" "$([ -n "$log" ] && wc -l < "$log")" 31
 check "End disabled again" "$(enabled cmdEnd)" 0
 
 echo "End during a run"
+end_at=$(probe where cmdEnd)  # found before the run: no probe between the start and the press
 click cmdTest
 wait_box >/dev/null
 answer 1
-sleep 1
-click cmdEnd
+click_at $end_at
 check "stopped" "$(wait_box)" "中断|処理は中断されました。"
 answer 1
 
@@ -126,6 +126,20 @@ ended=no
 for _ in $(seq 1 100); do kill -0 $second 2>/dev/null || { ended=yes; break; }; sleep 0.2; done
 check "second copy ended" "$ended" yes
 check "one window" "$(xdotool search --name 'zurivu vir Edavizavi' | wc -l)" 1
+
+echo "closing the window during a run"
+start_demo
+window=$(xdotool search --name 'zurivu vir Edavizavi' | head -1)
+click cmdTest
+wait_box >/dev/null
+answer 1
+xdotool windowfocus "$window" 2>/dev/null
+xdotool key alt+F4
+check "the run is stopped first" "$(wait_box)" "中断|処理は中断されました。"
+answer 1
+closed=no
+for _ in $(seq 1 50); do probe running || { closed=yes; break; }; sleep 0.2; done
+check "then the window closes" "$closed" yes
 
 echo "trelbick.exe without UI Automation"
 wineserver -k 2>/dev/null; sleep 0.5
