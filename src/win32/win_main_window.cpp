@@ -135,6 +135,7 @@ void WinMainWindow::ApplyDpi() {
                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Wide(kFormFontName).c_str());
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   for (const ControlLayout& layout : FormControls()) {
+    // Positions inside a frame count from the frame's corner.
     int left = layout.left;
     int top = layout.top;
     if (layout.container != Ctl::None) {
@@ -163,13 +164,8 @@ void WinMainWindow::CreateControls() {
   tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_,
                              nullptr, instance_handle_, nullptr);
+  // Created unplaced: ApplyDpi gives every control its place and font for the window's DPI.
   for (const ControlLayout& layout : FormControls()) {
-    int left = layout.left;
-    int top = layout.top;
-    if (layout.container != Ctl::None) {
-      left += LayoutOf(layout.container).left;
-      top += LayoutOf(layout.container).top;
-    }
     const wchar_t* cls = L"BUTTON";
     DWORD style = WS_CHILD | WS_VISIBLE;
     DWORD ex = 0;
@@ -197,11 +193,9 @@ void WinMainWindow::CreateControls() {
         break;
     }
     HWND child = CreateWindowExW(
-        ex, cls, Wide(layout.caption).c_str(), style, Px(left), Px(top), Px(layout.width),
-        Px(layout.height), hwnd_,
+        ex, cls, Wide(layout.caption).c_str(), style, 0, 0, 0, 0, hwnd_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstId + static_cast<int>(layout.id))),
         instance_handle_, nullptr);
-    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     controls_[Index(layout.id)] = child;
     enabled_[Index(layout.id)] = layout.enabled;
     if (layout.kind == CtlKind::CheckBox)
