@@ -1,5 +1,7 @@
 #include "sim/sim_edge.h"
 
+#include <algorithm>
+
 #include "common/text.h"
 #include "walk/page_ids.h"
 
@@ -23,7 +25,12 @@ SimEdge::SimEdge(SimTree& tree, SimBrowser browser, std::vector<SimItem> items)
   if (!browser_.photos_window) return;
   panel_open_ = browser_.info_panel_open;
   BuildWindow(Title(items_.empty() ? nullptr : &items_[0]), true, window, document);
-  Show(items_.empty() ? -1 : 0, false, 0);
+  tree_.on_access = [this] { RunDue(); };
+  Show(items_.empty() ? -1 : 0, false, tree_.NowUs(), nullptr);
+}
+
+SimEdge::~SimEdge() {
+  tree_.on_access = nullptr;
 }
 
 const std::string& SimEdge::shown_id() const {
@@ -60,7 +67,7 @@ void SimEdge::BuildWindow(const std::string& title, bool with_viewer, SimNodeRef
   info_button->MakeButton([this] {
     panel_open_ = !panel_open_;
     panel_text_->hidden = !panel_open_;
-    BuildPanel();
+    BuildPanel(tree_.NowUs());
   });
   if (browser_.trash_button) {
     trash_button = menu_bar->Add(uia::kButton, S(page::kTrashButtonName));
@@ -70,16 +77,14 @@ void SimEdge::BuildWindow(const std::string& title, bool with_viewer, SimNodeRef
   prev_button->MakeButton([this] {
     ++prev_presses;
     const int prev = PrevIndex(shown_);
-    if (shown_ >= 0 && prev >= 0)
-      Show(prev, false, items_[static_cast<std::size_t>(shown_)].stays_ms);
+    if (shown_ >= 0 && prev >= 0 && !leaving_)
+      Show(prev, false, tree_.NowUs(), &items_[static_cast<std::size_t>(shown_)]);
   });
   if (browser_.next_button) {
     next_button = viewer->Add(uia::kButton, S(page::kNextButtonName));
     next_button->MakeButton([this] {
       ++next_presses;
-      const int next = NextIndex(shown_);
-      if (shown_ >= 0 && next >= 0)
-        Show(next, true, items_[static_cast<std::size_t>(shown_)].stays_ms);
+      PressNext(tree_.NowUs());
     });
   }
   panel_text_ = viewer->Add(uia::kText, "情報", S(page::kInfoPanelOpenClass));
@@ -87,11 +92,95 @@ void SimEdge::BuildWindow(const std::string& title, bool with_viewer, SimNodeRef
   panel_ = viewer->Add(uia::kGroup, "", "");
 }
 
-void SimEdge::Show(int index, bool moved, int leaving_stays_ms) {
+void SimEdge::RunDue() {
+  if (running_due_) return;
+  running_due_ = true;
   const int64_t now = tree_.NowUs();
-  if (panel_) panel_->RemoveChildren(now + static_cast<int64_t>(leaving_stays_ms) * 1000);
+  while (true) {
+    auto due = scheduled_.end();
+    for (auto it = scheduled_.begin(); it != scheduled_.end(); ++it) {
+      if (it->at_us <= now && (due == scheduled_.end() || it->at_us < due->at_us)) due = it;
+    }
+    if (due == scheduled_.end()) break;
+    const Scheduled event = *due;
+    scheduled_.erase(due);
+    if (event.show != show_count_) continue;  // the viewer has shown another item since
+    if (event.arrow) {
+      PressNext(event.at_us);
+    } else {
+      MoveOn(event.at_us);
+    }
+  }
+  running_due_ = false;
+}
+
+void SimEdge::PressNext(int64_t at_us) {
+  if (shown_ < 0 || leaving_ || NextIndex(shown_) < 0) return;
+  const SimItem& item = items_[static_cast<std::size_t>(shown_)];
+  if (item.leave_ms <= 0) {
+    MoveOn(at_us);
+    return;
+  }
+  leaving_ = true;
+  scheduled_.push_back({at_us + static_cast<int64_t>(item.leave_ms) * 1000, show_count_, false});
+}
+
+void SimEdge::MoveOn(int64_t at_us) {
+  leaving_ = false;
+  if (shown_ < 0) return;
+  const SimItem& item = items_[static_cast<std::size_t>(shown_)];
+  int next = NextIndex(shown_);
+  // After the last item goes to the trash the viewer shows the item before it; after the last
+  // remaining one, the page leaves the viewer.
+  if (next < 0 && item.in_trash) next = PrevIndex(shown_);
+  if (next >= 0) {
+    Show(next, true, at_us, &item);
+  } else if (item.in_trash) {
+    LeaveViewer(at_us);
+  }
+}
+
+void SimEdge::RetirePanel(int64_t at_us, const SimItem* leaving, bool for_good) {
+  const int64_t now = tree_.NowUs();
+  for (auto it = old_panels_.begin(); it != old_panels_.end();) {
+    if ((*it)->dies_at <= now) {
+      (*it)->Detach((*it)->dies_at);
+      it = old_panels_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (!panel_ || panel_->children.empty()) return;
+  const int stays_ms = leaving != nullptr && !for_good ? leaving->stays_ms : 0;
+  const int64_t dies_at = at_us + static_cast<int64_t>(stays_ms) * 1000;
+  if (leaving != nullptr && leaving->blink_ms > 0) {
+    // The info list is the panel's last child; the heading, when shown, comes before it.
+    panel_->children.back()->blinks_until = at_us + static_cast<int64_t>(leaving->blink_ms) * 1000;
+  }
+  if (leaving != nullptr && leaving->stays_findable && stays_ms > 0) {
+    auto old = std::make_shared<SimNode>(uia::kGroup, "", "");
+    for (auto& child : panel_->children) {
+      child->parent = old;
+      old->children.push_back(child);
+    }
+    panel_->children.clear();
+    auto& siblings = viewer->children;
+    siblings.insert(std::find(siblings.begin(), siblings.end(), panel_), old);
+    old->parent = viewer;
+    old->KillAt(dies_at);
+    old_panels_.push_back(old);
+    return;
+  }
+  panel_->RemoveChildren(dies_at);
+}
+
+void SimEdge::Show(int index, bool moved, int64_t at_us, const SimItem* leaving) {
+  RetirePanel(at_us, leaving, false);
   shown_ = index;
-  judged_this_show_ = false;
+  ++show_count_;
+  leaving_ = false;
+  int64_t born_at = at_us;
+  if (leaving != nullptr) born_at += static_cast<int64_t>(leaving->gap_ms) * 1000;
   if (index >= 0) {
     SimItem& item = items_[static_cast<std::size_t>(index)];
     ++item.shown_count;
@@ -100,33 +189,49 @@ void SimEdge::Show(int index, bool moved, int leaving_stays_ms) {
     if (prev_button) prev_button->hidden = PrevIndex(index) < 0;
     if (next_button) next_button->invoke_available = NextIndex(index) >= 0 && !item.next_fails;
     if (trash_button) {
-      trash_button->silent_until = now + static_cast<int64_t>(item.trash_silent_ms) * 1000;
-      trash_button->disabled_until = now + static_cast<int64_t>(item.trash_disabled_ms) * 1000;
+      trash_button->silent_until = at_us + static_cast<int64_t>(item.trash_silent_ms) * 1000;
+      trash_button->disabled_until = at_us + static_cast<int64_t>(item.trash_disabled_ms) * 1000;
     }
+    if (item.moves_on_ms > 0)
+      scheduled_.push_back(
+          {at_us + static_cast<int64_t>(item.moves_on_ms) * 1000, show_count_, true});
   } else {
     if (prev_button) prev_button->hidden = true;
     if (next_button) next_button->invoke_available = false;
   }
-  BuildPanel();
+  BuildPanel(born_at);
   if (moved && on_moved) on_moved();
 }
 
-void SimEdge::BuildPanel() {
+void SimEdge::LeaveViewer(int64_t at_us) {
+  RetirePanel(at_us, nullptr, true);
+  shown_ = -1;
+  ++show_count_;
+  viewer_left_ = true;
+  viewer->KillAt(at_us);
+  window->name = Title(nullptr) + " - 個人 - Microsoft Edge";
+  document->name = browser_.page_title ? *browser_.page_title : Title(nullptr);
+}
+
+void SimEdge::BuildPanel(int64_t born_at_us) {
   if (!panel_) return;
   panel_->RemoveChildren(tree_.NowUs());
   if (!panel_open_ || shown_ < 0) return;
   const SimItem& item = items_[static_cast<std::size_t>(shown_)];
   const bool details = item.details == DetailsFault::None ||
                        (item.details == DetailsFault::Late && item.shown_count >= 2);
-  if (details) panel_->Add(uia::kText, S(page::kDetailsHeading));
+  if (details) panel_->Add(uia::kText, S(page::kDetailsHeading))->born_at = born_at_us;
   auto list = panel_->Add(uia::kGroup, "", "");
+  list->born_at = born_at_us;
   BuildRows(item, list);
 }
 
 void SimEdge::HookDateRow(const SimNodeRef& row, const std::string& id) {
-  row->on_name_read = [this, id] {
-    if (judged_this_show_) return;
-    judged_this_show_ = true;
+  // The tree calls a copy of the hook, so the flag lives outside it.
+  row->on_name_read = [this, id, read = std::make_shared<bool>(false)] {
+    last_date_read_ = id;
+    if (*read) return;
+    *read = true;
     if (on_judging) on_judging(id);
   };
 }
@@ -175,7 +280,11 @@ void SimEdge::BuildRows(const SimItem& item, const SimNodeRef& list) {
 void SimEdge::OnTrash() {
   if (shown_ < 0 || !items_[static_cast<std::size_t>(shown_)].dialog) return;
   if (dialog_) return;
+  const SimItem& item = items_[static_cast<std::size_t>(shown_)];
+  dialog_item_ = shown_;
+  dialog_judged_ = last_date_read_;
   dialog_ = document->Add(uia::kWindow, "", S(page::kTrashDialogClass));
+  dialog_->born_at = tree_.NowUs() + static_cast<int64_t>(item.dialog_ms) * 1000;
   dialog_->Add(uia::kText, "ゴミ箱に移動しますか？");
   dialog_->Add(uia::kButton, "キャンセル")->MakeButton([this] {
     dialog_->Detach(tree_.NowUs());
@@ -185,15 +294,22 @@ void SimEdge::OnTrash() {
 }
 
 void SimEdge::OnConfirm() {
-  dialog_->Detach(tree_.NowUs());
+  const int64_t now = tree_.NowUs();
+  dialog_->Detach(now);
   dialog_.reset();
-  SimItem& item = items_[static_cast<std::size_t>(shown_)];
+  SimItem& item = items_[static_cast<std::size_t>(dialog_item_)];
+  if (item.in_trash) return;
   item.in_trash = true;
   trashed_.push_back(item.id);
-  // The viewer shows the next item, or after the last one the item before it.
-  int next = NextIndex(shown_);
-  if (next < 0) next = PrevIndex(shown_);
-  Show(next, true, item.stays_ms);
+  trash_presses_.push_back({item.id, dialog_judged_});
+  // The viewer moves on from the item only if it still shows it.
+  if (dialog_item_ != shown_ || leaving_) return;
+  if (item.leave_ms <= 0) {
+    MoveOn(now);
+    return;
+  }
+  leaving_ = true;
+  scheduled_.push_back({now + static_cast<int64_t>(item.leave_ms) * 1000, show_count_, false});
 }
 
 int SimEdge::NextIndex(int index) const {

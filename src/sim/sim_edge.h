@@ -35,9 +35,15 @@ struct SimItem {
   std::optional<std::string> file_size;
   std::optional<std::vector<SimRow>> rows;  // replaces all of the above in the info list
 
-  // Faults while this item is shown.
+  // Faults while this item is shown. Times are in milliseconds.
   DetailsFault details = DetailsFault::None;
-  int stays_ms = 0;           // the old info list answers this long after the viewer moves on
+  int leave_ms = 0;  // after a next press or a confirmed deletion the item stays shown this long
+  int stays_ms = 0;  // the old info list answers this long after the viewer moves on
+  bool stays_findable = false;  // ... and the old panel stays in the viewer, found first
+  int blink_ms = 0;     // Name reads of the old info list fail this long once the viewer moves on
+  int gap_ms = 0;       // the next item's panel appears this long after this one goes
+  int dialog_ms = 0;    // the confirmation dialog appears this long after the trash press
+  int moves_on_ms = 0;  // the viewer moves on by itself this long after the item is shown
   int trash_disabled_ms = 0;  // the trash button is not enabled for this long
   int trash_silent_ms = 0;    // the trash button does not answer for this long
   bool dialog = true;         // the confirmation dialog appears
@@ -56,13 +62,26 @@ struct SimBrowser {
   bool trash_button = true;
 };
 
+// A trash press whose dialog was confirmed: the item that went to the trash, and the item whose
+// date row was read last before the press.
+struct TrashPress {
+  std::string trashed;
+  std::string judged;
+};
+
 class SimEdge {
  public:
   SimEdge(SimTree& tree, SimBrowser browser, std::vector<SimItem> items);
+  ~SimEdge();
+  SimEdge(const SimEdge&) = delete;
+  SimEdge& operator=(const SimEdge&) = delete;
 
   // The ids of the items not in the trash, in viewer order.
   std::vector<std::string> remaining() const;
   const std::vector<std::string>& trashed() const { return trashed_; }
+  const std::vector<TrashPress>& trash_presses() const { return trash_presses_; }
+  // The viewer has been left: the last remaining item went to the trash.
+  bool viewer_left() const { return viewer_left_; }
   // The index of the item shown, or -1.
   int shown() const { return shown_; }
   const std::string& shown_id() const;
@@ -78,10 +97,24 @@ class SimEdge {
   int prev_presses = 0;
 
  private:
+  // Something the page does at a time of its own: move on from the item shown.
+  struct Scheduled {
+    int64_t at_us = 0;
+    int show = 0;        // the show it belongs to; a later show cancels it
+    bool arrow = false;  // the viewer moves on by itself (else: a leave that was due)
+  };
+
   void BuildWindow(const std::string& title, bool with_viewer, SimNodeRef& window_out,
                    SimNodeRef& document_out);
-  void Show(int index, bool moved, int leaving_stays_ms);
-  void BuildPanel();
+  // Carries out what was due by now, each at its own time.
+  void RunDue();
+  // Moves on from the item shown as a press of the next button does (after its leave time).
+  void PressNext(int64_t at_us);
+  void MoveOn(int64_t at_us);
+  void RetirePanel(int64_t at_us, const SimItem* leaving, bool for_good);
+  void Show(int index, bool moved, int64_t at_us, const SimItem* leaving);
+  void LeaveViewer(int64_t at_us);
+  void BuildPanel(int64_t born_at_us);
   void BuildRows(const SimItem& item, const SimNodeRef& list);
   void AddRaw(const SimRow& row, const SimNodeRef& parent, const std::string& id);
   void HookDateRow(const SimNodeRef& row, const std::string& id);
@@ -95,12 +128,21 @@ class SimEdge {
   SimBrowser browser_;
   std::vector<SimItem> items_;
   std::vector<std::string> trashed_;
+  std::vector<TrashPress> trash_presses_;
   int shown_ = -1;
-  bool judged_this_show_ = false;
+  int show_count_ = 0;
+  bool leaving_ = false;  // a move on from the item shown is due
+  bool viewer_left_ = false;
+  bool running_due_ = false;
+  std::vector<Scheduled> scheduled_;
   bool panel_open_ = false;
   SimNodeRef panel_text_;  // the "zeAJcf" text
   SimNodeRef panel_;
+  std::vector<SimNodeRef> old_panels_;  // panels kept findable after the viewer moved on
   SimNodeRef dialog_;
+  int dialog_item_ = -1;
+  std::string last_date_read_;  // the item whose date row was read last
+  std::string dialog_judged_;
 };
 
 }  // namespace trel::sim

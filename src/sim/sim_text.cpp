@@ -47,6 +47,7 @@ std::string Cp932Encoding::ToAnsi(std::string_view utf8) {
 }
 
 bool LocalFiles::Append(const std::string& path, const std::string& bytes) {
+  if (!writable) return false;
   std::string local = path;
   for (char& c : local) {
     if (c == '\\') c = '/';

@@ -1,6 +1,7 @@
 #include "sim/sim_tree.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace trel::sim {
 namespace {
@@ -54,6 +55,7 @@ class SimInvoke final : public uia::InvokePattern, public uia::PatternObject {
  public:
   SimInvoke(SimTree& tree, SimNodeRef node) : tree_(tree), node_(std::move(node)) {}
   Status Invoke() override {
+    tree_.Touch();
     if (!tree_.Answers(*node_)) return uia::kElementNotAvailable;
     ++node_->invoke_count;
     if (node_->invoke_status != uia::kOk) return node_->invoke_status;
@@ -78,6 +80,7 @@ class SimElement final : public uia::Element {
   const SimNodeRef& node() const { return node_; }
 
   Result<ElementRef> FindFirst(uia::TreeScope scope, const ConditionRef& condition) override {
+    tree_.Touch();
     ++tree_.find_first_calls;
     if (Status fault = tree_.TakeFindFault(); fault != uia::kOk) return {fault, nullptr};
     if (!tree_.Answers(*node_)) return {uia::kElementNotAvailable, nullptr};
@@ -94,6 +97,7 @@ class SimElement final : public uia::Element {
 
   Result<uia::ElementListRef> FindAll(uia::TreeScope scope,
                                       const ConditionRef& condition) override {
+    tree_.Touch();
     ++tree_.find_all_calls;
     if (Status fault = tree_.TakeFindFault(); fault != uia::kOk) return {fault, nullptr};
     if (!tree_.Answers(*node_)) return {uia::kElementNotAvailable, nullptr};
@@ -106,8 +110,10 @@ class SimElement final : public uia::Element {
   }
 
   Result<std::string> CurrentName() override {
+    tree_.Touch();
     ++tree_.name_reads;
     if (!tree_.Answers(*node_)) return {uia::kElementNotAvailable, {}};
+    if (tree_.NowUs() < node_->blinks_until) return {uia::kEFail, {}};
     std::string name = node_->name;
     if (node_->on_name_read) {
       auto hook = node_->on_name_read;
@@ -134,9 +140,17 @@ class SimElement final : public uia::Element {
     if (pattern_id != uia::kInvokePatternId || !node_->invoke_available) return {uia::kOk, nullptr};
     return {uia::kOk, std::make_shared<SimInvoke>(tree_, node_)};
   }
+  Result<uia::RuntimeId> GetRuntimeId() override {
+    tree_.Touch();
+    if (!tree_.Answers(*node_)) return {uia::kElementNotAvailable, {}};
+    return {uia::kOk, uia::RuntimeId{42, node_->runtime_id}};
+  }
 
  private:
-  bool PropertyReadable() const { return !node_->property_reads_fail && tree_.Answers(*node_); }
+  bool PropertyReadable() {
+    tree_.Touch();
+    return !node_->property_reads_fail && tree_.Answers(*node_);
+  }
 
   // Visits in document order; `visit` returns false to stop.
   bool Visit(const SimNode& start, uia::TreeScope scope, bool is_root,
@@ -161,6 +175,7 @@ class SimWalker final : public uia::TreeWalker {
  public:
   explicit SimWalker(SimTree& tree) : tree_(tree) {}
   Result<ElementRef> GetNextSiblingElement(const ElementRef& element) override {
+    tree_.Touch();
     auto* sim = dynamic_cast<SimElement*>(element.get());
     if (sim == nullptr) return {uia::kEInvalidArg, nullptr};
     const SimNodeRef& node = sim->node();
@@ -264,6 +279,11 @@ void SimNode::RemoveChildren(int64_t dies_at_us) {
 
 void SimNode::KillAt(int64_t at_us) {
   SetDeath(*this, at_us);
+}
+
+int32_t SimNode::NextRuntimeId() {
+  static std::atomic<int32_t> last{0};
+  return ++last;
 }
 
 SimNodeRef SimNode::MakeButton(std::function<void()> action) {

@@ -24,12 +24,15 @@ class SimNode : public std::enable_shared_from_this<SimNode> {
       : control_type(type),
         name(std::move(node_name)),
         class_name(std::move(cls)),
-        automation_id(std::move(id)) {}
+        automation_id(std::move(id)),
+        runtime_id(NextRuntimeId()) {}
 
   int32_t control_type;
   std::string name;
   std::string class_name;
   std::string automation_id;
+  // Unique to this node, as a page node's id is: a node built anew gets another one.
+  int32_t runtime_id;
 
   bool enabled = true;
   int64_t disabled_until = 0;  // not enabled before this time
@@ -43,6 +46,8 @@ class SimNode : public std::enable_shared_from_this<SimNode> {
   int64_t born_at = 0;
   int64_t dies_at = kNever;
   int64_t silent_until = 0;
+  // Name reads fail with E_FAIL before this time (a read that fails on an element still there).
+  int64_t blinks_until = 0;
   bool hidden = false;
   bool in_control_view = true;
   // Called after every Name read that succeeds.
@@ -64,6 +69,9 @@ class SimNode : public std::enable_shared_from_this<SimNode> {
   void KillAt(int64_t at_us);
   // A button: offers Invoke and runs `action` when invoked.
   std::shared_ptr<SimNode> MakeButton(std::function<void()> action = {});
+
+ private:
+  static int32_t NextRuntimeId();
 };
 using SimNodeRef = std::shared_ptr<SimNode>;
 
@@ -99,6 +107,12 @@ class SimTree {
 
   // Takes one scripted find failure, or kOk.
   uia::Status TakeFindFault();
+
+  // Called before every call into the tree, so that a page can carry out what was due by now.
+  std::function<void()> on_access;
+  void Touch() {
+    if (on_access) on_access();
+  }
 
  private:
   Clock& clock_;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace trel::uia {
 
@@ -70,6 +71,16 @@ class PatternObject {
 };
 using PatternObjectRef = std::shared_ptr<PatternObject>;
 
+// An element's runtime id: the platform builds it from the page node behind the element, so the
+// same node keeps its id and a new node, even one that reads the same, gets another.
+using RuntimeId = std::vector<int32_t>;
+
+// Two runtime ids name the same element (compared as the platform's CompareRuntimeIds does). An
+// empty id, one that could not be read, names nothing.
+inline bool SameRuntimeId(const RuntimeId& a, const RuntimeId& b) {
+  return !a.empty() && a == b;
+}
+
 // A value and the status of the call that produced it.
 template <class T>
 struct Result {
@@ -93,6 +104,7 @@ class Element {
   virtual Result<PropertyValue> GetCurrentPropertyValue(int32_t property_id) = 0;
   // The pattern object, or null when the element offers none.
   virtual Result<PatternObjectRef> GetCurrentPattern(int32_t pattern_id) = 0;
+  virtual Result<RuntimeId> GetRuntimeId() = 0;
 };
 
 class ElementArray {

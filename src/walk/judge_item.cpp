@@ -65,6 +65,8 @@ class Judge {
     if (!Find(date_row, "", uia::kButton, page::kDateRowClass, 1000)) return Way::Unreadable;
     auto date_name = NameOf(date_row);
     if (!date_name) return Way::Unreadable;
+    w_.run.Judged.date_row = date_row;
+    w_.run.Judged.date_name = *date_name;
     info_.Timestamp = *date_name;
     if (!Contains(*date_name, page::kDateTaken)) return Unreadable("撮影日が取得できない");
     // J5: normalise the date text.
@@ -128,6 +130,7 @@ class Judge {
         } else if (Contains(*rn, page::kFileName)) {
           info_.FileName = RemoveAll(*rn, page::kFileNameLabel);
           file_row = row;
+          KeepFileRow(row, *rn);
         }
       }
       if (info_.FileName.empty()) return Unreadable("ファイル名が取得できない");
@@ -135,6 +138,7 @@ class Judge {
       // J10: no camera row.
       info_.FileName = RemoveAll(*n, page::kFileNameLabel);
       file_row = group;
+      KeepFileRow(group, *n);
       if (s_.CameraName && !s_.NotCameraName) return Way::NotTarget;
     } else {
       info_.FileName = *n;
@@ -220,6 +224,11 @@ class Judge {
             int32_t limit_ms) {
     return uia::uiFindElement(ctx_, out, std::string(name), type, "", std::string(cls),
                               TreeScope::Children, w_.run.elm.elmInfoList, limit_ms);
+  }
+
+  void KeepFileRow(const ElementRef& row, const std::string& name) {
+    w_.run.Judged.file_row = row;
+    w_.run.Judged.file_name = name;
   }
 
   Way Unreadable(std::string_view error) {

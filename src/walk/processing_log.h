@@ -23,10 +23,14 @@ class ProcessingLog {
                 FileAppender& files)
       : run_(run), folders_(folders), clock_(clock), encoding_(encoding), files_(files) {}
 
-  // Fixes the run's log path and writes the header.
-  void BeginLog();
+  // Fixes the run's log path and writes the header. False when the log option is on and the
+  // header could not be written.
+  bool BeginLog();
   // Appends the line and CR LF while the log option is on; true also when it is off.
   bool WriteLogLine(const std::string& line);
+  // Writes nothing more until the next BeginLog, as if the log option were off (the user chose to
+  // go on without a log that cannot be written).
+  void GoOnWithoutLog() { without_log_ = true; }
 
  private:
   RunState& run_;
@@ -34,6 +38,7 @@ class ProcessingLog {
   Clock& clock_;
   TextEncoding& encoding_;
   FileAppender& files_;
+  bool without_log_ = false;
 };
 
 }  // namespace trel

@@ -8,6 +8,7 @@
 
 #include "uia/automation.h"
 #include "walk/item_info.h"
+#include "walk/judged_panel.h"
 #include "walk/run_settings.h"
 
 namespace trel {
@@ -31,6 +32,7 @@ struct RunState {
   RunSettings Settings;
   ViewerElements elm;
   std::vector<ItemInfo> RunItems;
+  JudgedPanel Judged;
   std::string LogFilePath;
 };
 

@@ -28,14 +28,66 @@ bool DeletionFailed(WalkContext& w, const std::string& text) {
   return false;
 }
 
-// Moves the item shown to the trash and confirms the page's dialog.
+// The runtime id of the info list located last; empty when it gives none.
+uia::RuntimeId InfoListId(WalkContext& w) {
+  const auto& list = w.run.elm.elmInfoList;
+  if (!list) return {};
+  auto id = list->GetRuntimeId();
+  return id.ok() ? id.value : uia::RuntimeId{};
+}
+
+bool NameIs(const ElementRef& element, const std::string& name) {
+  if (!element) return false;
+  auto read = element->CurrentName();
+  return read.ok() && read.value == name;
+}
+
+// True when the page, read now, still shows the panel that was judged: the judged info list
+// answers, it is the one info list of the viewer (the element after the one "詳細" heading
+// there), and its date row and file row read as they were judged. Every read is made once, with
+// no pause, so that the page has no time to change before the press that follows.
+bool StillShowsJudged(WalkContext& w) {
+  auto& ctx = w.uia;
+  const auto& elm = w.run.elm;
+  const JudgedPanel& judged = w.run.Judged;
+  if (judged.list_id.empty() || !judged.date_row || !judged.file_row) return false;
+  if (!elm.elmInfoList || !elm.elmInfoList->CurrentName().ok()) return false;
+  if (!elm.elmViewer || !ctx.ControlWalker) return false;
+  auto heading_condition =
+      uia::uiBuildCondition(ctx, std::string(page::kDetailsHeading), uia::kText, "", "");
+  if (!heading_condition) return false;
+  auto headings = elm.elmViewer->FindAll(TreeScope::Subtree, heading_condition);
+  if (!headings.ok() || !headings.value) return false;
+  auto count = headings.value->Length();
+  if (!count.ok() || count.value != 1) return false;
+  auto heading = headings.value->GetElement(0);
+  if (!heading.ok() || !heading.value) return false;
+  auto shown = ctx.ControlWalker->GetNextSiblingElement(heading.value);
+  if (!shown.ok() || !shown.value) return false;
+  auto shown_id = shown.value->GetRuntimeId();
+  if (!shown_id.ok() || !uia::SameRuntimeId(shown_id.value, judged.list_id)) return false;
+  return NameIs(judged.date_row, judged.date_name) && NameIs(judged.file_row, judged.file_name);
+}
+
+// Moves the item shown to the trash and confirms the page's dialog, if the page still shows the
+// item that was judged.
 bool DeleteItem(WalkContext& w) {
   auto& ctx = w.uia;
   auto& elm = w.run.elm;
   if (!uia::uiPollAlive(ctx, elm.elmTrashButton, 5000, 25))
     return DeletionFailed(w, "「ゴミ箱に移動」のボタンが5秒以内にEnableになりませんでした。");
-  if (!PressGiven(ctx, elm.elmTrashButton))
+  // The press, as uiPress makes it, with the page checked between the wait for the button and
+  // the call that presses it.
+  uia::InvokePatternRef trash;
+  if (!uia::uiWaitAlive(ctx, elm.elmTrashButton, 1000) ||
+      !uia::uiWaitPattern(ctx, elm.elmTrashButton, uia::kIsInvokePatternAvailablePropertyId,
+                          uia::kInvokePatternId, trash) ||
+      !trash)
     return DeletionFailed(w, "「ゴミ箱に移動」のボタン押下に失敗しました。");
+  if (!StillShowsJudged(w))
+    return DeletionFailed(w,
+                          "表示中の項目が判定した項目と異なるため、ゴミ箱に移動しませんでした。");
+  (void)trash->Invoke();  // a failure reported by Invoke does not change the result
   ElementRef dialog;
   ElementRef confirm;
   if (!uia::uiFindElement(ctx, dialog, "", uia::kWindow, "", std::string(page::kTrashDialogClass),
@@ -45,6 +97,51 @@ bool DeleteItem(WalkContext& w) {
       !PressGiven(ctx, confirm))
     return DeletionFailed(w, "確認ダイアログ「ゴミ箱に移動」のボタン押下に失敗しました。");
   return true;
+}
+
+// The next button would act now (the item shown has one after it).
+bool NextButtonActs(WalkContext& w) {
+  uia::InvokePatternRef pattern;
+  return uia::uiWaitPattern(w.uia, w.run.elm.elmNextButton,
+                            uia::kIsInvokePatternAvailablePropertyId, uia::kInvokePatternId,
+                            pattern) &&
+         pattern;
+}
+
+// Two records read alike: every value read from the page is the same.
+bool ReadAlike(const ItemInfo& a, const ItemInfo& b) {
+  return a.Kind == b.Kind && a.Timestamp == b.Timestamp && a.Camera == b.Camera &&
+         a.Aperture == b.Aperture && a.Exposure == b.Exposure && a.FocalLength == b.FocalLength &&
+         a.Iso == b.Iso && a.FileName == b.FileName && a.Megapixels == b.Megapixels &&
+         a.ImageSize == b.ImageSize && a.Source == b.Source && a.FileSize == b.FileSize &&
+         a.ErrorText == b.ErrorText && a.FreeStorage == b.FreeStorage;
+}
+
+enum class Moved { Next, LibraryEmpty, TimedOut, InfoListLost };
+
+// Waits, from `t0`, for the viewer to leave the item judged last, and locates the next item's
+// info list. A failed read of the old list is not proof: the viewer has moved on only once the
+// info list found is another element than the one judged.
+Moved WaitForNextItem(WalkContext& w, bool after_deletion) {
+  auto& ctx = w.uia;
+  auto& elm = w.run.elm;
+  const int64_t t0 = ctx.clock.WaitClock();
+  while (true) {
+    if (ElapsedMs(ctx.clock, t0) > ctx.DefaultWaitSec * 1000.0) return Moved::TimedOut;
+    ctx.clock.Sleep(25);
+    ctx.pump.DoEvents();
+    if (uia::uiPollAlive(ctx, elm.elmInfoList, 0, 25)) continue;
+    ctx.clock.Sleep(10);
+    ctx.pump.DoEvents();
+    // After the last remaining item went to the trash the page leaves the viewer.
+    if (after_deletion && !uia::uiWaitAlive(ctx, elm.elmViewer, 1000)) return Moved::LibraryEmpty;
+    if (!LocateInfoList(w)) return Moved::InfoListLost;
+    const uia::RuntimeId id = InfoListId(w);
+    if (id.empty()) continue;  // not known to be another list
+    // With no id of the judged list, only the check before a deletion can tell them apart.
+    if (w.run.Judged.list_id.empty() || !uia::SameRuntimeId(id, w.run.Judged.list_id))
+      return Moved::Next;
+  }
 }
 
 std::string ItemStatus(int64_t n, int64_t targets, const ItemInfo& info) {
@@ -86,12 +183,7 @@ bool LocateInfoList(WalkContext& w) {
 bool WalkItems(WalkContext& w) {
   auto& ctx = w.uia;
   auto& run = w.run;
-  w.log.BeginLog();
-  run.RunItems.clear();
-  run.RunItems.emplace_back();
-  int64_t n = 0;
   bool result = true;
-
   auto finish = [&] {
     w.window.SetText(Ctl::txtMsg, EndStatus(run));
     return result;
@@ -104,12 +196,34 @@ bool WalkItems(WalkContext& w) {
     return finish();
   };
 
+  if (!w.log.BeginLog()) {
+    // The log is the only record of what is deleted: the user decides whether to go on without.
+    BringFormToFront(w.window, ctx.pump);
+    if (w.window.ShowMessage(
+            "処理ログを書き込めません。\r\n" + run.LogFilePath + "\r\nログなしで続行しますか？",
+            MsgButtons::YesNo, MsgIcon::Exclamation, std::string("処理ログ")) != MsgAnswer::Yes) {
+      result = false;
+      return finish();
+    }
+    w.log.GoOnWithoutLog();
+  }
+  run.RunItems.clear();
+  run.RunItems.emplace_back();
+  run.Judged = {};
+  int64_t n = 0;
+  bool located = false;         // the next item's info list was located while waiting
+  bool after_deletion = false;  // the item judged last went to the trash
+  std::size_t last_kept = 0;    // the record of the last judged item still in the library
+
   while (true) {
     ctx.pump.DoEvents();
     bool past_end = false;
     ++n;
-    if (!LocateInfoList(w)) return error_stop();
+    if (!located && !LocateInfoList(w)) return error_stop();
+    located = false;
     if (run.StopRequested) return finish();
+    run.Judged = {};
+    run.Judged.list_id = InfoListId(w);
     bool is_target = false;
     std::string row;
     std::size_t position = 0;
@@ -121,27 +235,41 @@ bool WalkItems(WalkContext& w) {
                            MsgButtons::OK, MsgIcon::Information, std::string("処理終了"));
       return finish();
     }
+    // The last item went to the trash and the viewer shows again the item kept before it: the
+    // library has been walked to its end. (An item that merely reads the same has an item after
+    // it, and is judged as any other.)
+    if (after_deletion && judged && !is_target && last_kept > 0 &&
+        ReadAlike(run.RunItems[position], run.RunItems[last_kept]) && !NextButtonActs(w)) {
+      run.RunItems.pop_back();
+      return finish();
+    }
+    after_deletion = false;
     ++run.ProcessedCount;
     if (is_target) {
-      if (!run.TestMode && !DeleteItem(w)) return error_stop();
+      if (!run.TestMode) {
+        if (!DeleteItem(w)) return error_stop();
+        after_deletion = true;
+      }
       ++run.TargetCount;
     }
+    if (!after_deletion) last_kept = position;
     w.window.SetText(Ctl::txtMsg, ItemStatus(n, run.TargetCount, run.RunItems[position]));
     (void)w.log.WriteLogLine(std::to_string(n) + "," + row);
     if (!judged) return error_stop();
     if (run.StopRequested) return finish();
-    if (!is_target || run.TestMode) {
+    if (!after_deletion) {
       if (!PressGiven(ctx, run.elm.elmNextButton)) return finish();
     }
-    const int64_t t0 = ctx.clock.WaitClock();
-    while (true) {
-      if (ElapsedMs(ctx.clock, t0) > ctx.DefaultWaitSec * 1000.0) return error_stop();
-      ctx.clock.Sleep(25);
-      ctx.pump.DoEvents();
-      if (!uia::uiPollAlive(ctx, run.elm.elmInfoList, 0, 25)) break;
+    switch (WaitForNextItem(w, after_deletion)) {
+      case Moved::Next:
+        located = true;
+        break;
+      case Moved::LibraryEmpty:
+        return finish();
+      case Moved::TimedOut:
+      case Moved::InfoListLost:
+        return error_stop();
     }
-    ctx.clock.Sleep(10);
-    ctx.pump.DoEvents();
   }
 }
 

@@ -129,6 +129,29 @@ class ComElement final : public uia::Element {
     return {S_OK, std::make_shared<ComPatternObject>(std::move(pattern))};
   }
 
+  // The platform hands the id over as a one-dimensional SAFEARRAY of VT_I4, which is ours to free.
+  Result<uia::RuntimeId> GetRuntimeId() override {
+    SafeArray ids;
+    const HRESULT hr = e_->GetRuntimeId(ids.Put());
+    if (FAILED(hr)) return {hr, {}};
+    SAFEARRAY* a = ids.Get();
+    VARTYPE type = VT_EMPTY;
+    if (a == nullptr || SafeArrayGetDim(a) != 1 || FAILED(SafeArrayGetVartype(a, &type)) ||
+        type != VT_I4)
+      return {E_UNEXPECTED, {}};
+    LONG lower = 0;
+    LONG upper = -1;
+    if (FAILED(SafeArrayGetLBound(a, 1, &lower)) || FAILED(SafeArrayGetUBound(a, 1, &upper)))
+      return {E_UNEXPECTED, {}};
+    uia::RuntimeId id;
+    for (LONG i = lower; i <= upper; ++i) {
+      LONG value = 0;
+      if (FAILED(SafeArrayGetElement(a, &i, &value))) return {E_UNEXPECTED, {}};
+      id.push_back(static_cast<int32_t>(value));
+    }
+    return {S_OK, std::move(id)};
+  }
+
  private:
   ComPtr<IUIAutomationElement> e_;
 };

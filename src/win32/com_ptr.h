@@ -81,4 +81,24 @@ class Variant {
   VARIANT v_;
 };
 
+// A SAFEARRAY handed over by the platform, destroyed with its owner.
+class SafeArray {
+ public:
+  SafeArray() = default;
+  SafeArray(const SafeArray&) = delete;
+  SafeArray& operator=(const SafeArray&) = delete;
+  ~SafeArray() {
+    if (a_) SafeArrayDestroy(a_);
+  }
+  SAFEARRAY** Put() {
+    if (a_) SafeArrayDestroy(a_);
+    a_ = nullptr;
+    return &a_;
+  }
+  SAFEARRAY* Get() const { return a_; }
+
+ private:
+  SAFEARRAY* a_ = nullptr;
+};
+
 }  // namespace trel::win32

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "json.h"
@@ -107,6 +108,34 @@ TEST_F(SimCommand, RealRunDeletesTheTargets) {
       "\r\n";
   EXPECT_EQ(bytes, expected);
   EXPECT_EQ(Get(report, "status").text, "処理件数：0004件　　削除対象：0002件");
+}
+
+TEST_F(SimCommand, SlowPageTrashesOnlyWhatWasJudged) {
+  ASSERT_EQ(Run({ScenarioPath("slow_page.json")}), 0) << err.str();
+  const JsonValue report = Report();
+  EXPECT_EQ(Texts(Get(report, "trashed")), (std::vector<std::string>{"a", "c"}));
+  const auto& presses = Get(report, "trash_presses").items;
+  ASSERT_EQ(presses.size(), 2u);
+  for (const JsonValue& press : presses)
+    EXPECT_EQ(Get(press, "trashed").text, Get(press, "judged").text);
+  // c was the last item: the viewer shows b again, and the walk ends there.
+  EXPECT_EQ(Get(report, "processed").number, 3);
+  EXPECT_EQ(Titles(report), (std::vector<std::string>{"危険削除条件アラート", "", "終了"}));
+}
+
+TEST_F(SimCommand, UnwritableLogIsAskedAbout) {
+  const std::string path = docs + "/no_log.json";
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << R"({"log_writable": false, "answers": [{"title": "処理ログ", "answer": "No"}],
+             "items": [{"date_row": "撮影日: 2024年5月1日 撮影時刻: 水 10:00 GMT+09:00"}]})";
+  }
+  ASSERT_EQ(Run({path}), 0) << err.str();
+  const JsonValue report = Report();
+  EXPECT_EQ(Titles(report), (std::vector<std::string>{"", "処理ログ"}));
+  EXPECT_EQ(Get(Get(report, "messages").items[1], "buttons").text, "YesNo");
+  EXPECT_EQ(Get(report, "processed").number, 0);
+  EXPECT_TRUE(Get(report, "logs").items.empty());
 }
 
 TEST_F(SimCommand, RefusedRunWritesNothing) {

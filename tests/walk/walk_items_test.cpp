@@ -89,12 +89,13 @@ TEST_F(Walk, RealRunDeletesTargetsAndPressesNextOnlyAfterOthers) {
   ASSERT_TRUE(win().UserPress(Ctl::cmdStart));
   EXPECT_EQ(Titles(), (std::vector<std::string>{"危険削除条件アラート", "", "終了"}));
   EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"p1", "s1", "v1"}));
-  // After the last item is deleted the viewer shows the one before it, which is judged again.
+  // After the last item is deleted the viewer shows the one before it again: the walk has
+  // reached the end of the library, and that item is neither counted nor logged again.
   EXPECT_EQ(edge().next_presses, 1);
-  EXPECT_EQ(run().ProcessedCount, 5);
+  EXPECT_EQ(run().ProcessedCount, 4);
   EXPECT_EQ(run().TargetCount, 3);
   const auto rows = Rows();
-  ASSERT_EQ(rows.size(), 6u);
+  ASSERT_EQ(rows.size(), 5u);
   EXPECT_NE(rows[1].find(",削除実行,"), std::string::npos);
   EXPECT_EQ(OnlyLog(), "Googleフォト処理ログ_20250301_090503.csv");
   EXPECT_EQ(edge().remaining(), (std::vector<std::string>{"p2"}));
@@ -313,6 +314,233 @@ TEST_F(WalkOwn, FieldsThatWouldBreakTheCsvAreQuoted) {
   EXPECT_NE(rows[1].find(",\"'=HYPERLINK(\"\"x\"\")さんが共有フォトに保存しました\","),
             std::string::npos)
       << rows[1];
+}
+
+// The page as a browser shows it: transitions take time, old panels linger and blink.
+class PageTiming : public WalkOwn {
+ protected:
+  // A photo that the run's conditions leave alone (it uses no storage).
+  static sim::SimItem Kept(const std::string& id, const std::string& date) {
+    sim::SimItem item = Photo(id, date);
+    item.free_storage = true;
+    return item;
+  }
+  // Every item that went to the trash was the one whose panel was read right before the press.
+  void ExpectEveryPressOnTheJudgedItem() {
+    for (const auto& press : edge().trash_presses())
+      EXPECT_EQ(press.trashed, press.judged) << "trashed " << press.trashed << " unjudged";
+  }
+  void RealRun() {
+    win().Answer("危険削除条件アラート", MsgAnswer::OK);
+    ASSERT_TRUE(win().UserPress(Ctl::cmdStart));
+  }
+};
+
+TEST_F(PageTiming, OldPanelFoundAgainAfterABlinkIsNotJudgedTwice) {
+  sim::SimItem target = Photo("target", "2024年5月1日");
+  target.stays_ms = 300;
+  target.stays_findable = true;
+  target.blink_ms = 50;
+  OpenOwn({target, Kept("kept", "2024年4月1日"), Kept("last", "2024年3月1日")});
+  RealRun();
+  EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"target"}));
+  ExpectEveryPressOnTheJudgedItem();
+  EXPECT_EQ(run().ProcessedCount, 3);
+  EXPECT_EQ(run().TargetCount, 1);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"危険削除条件アラート", "", "終了"}));
+}
+
+TEST_F(PageTiming, PressRefusedWhenTheViewerMovedOnByItself) {
+  sim::SimItem target = Photo("target", "2024年5月1日");
+  // While the target is judged the viewer moves on; its old list still answers.
+  target.stays_ms = 2000;
+  target.moves_on_ms = 150;
+  OpenOwn({Kept("first", "2024年6月1日"), target, Kept("kept", "2024年4月1日")});
+  RealRun();
+  EXPECT_TRUE(edge().trashed().empty());
+  EXPECT_EQ(Titles(),
+            (std::vector<std::string>{"危険削除条件アラート", "", "削除エラー", "処理エラー"}));
+  ASSERT_NE(Box("削除エラー"), nullptr);
+  EXPECT_EQ(Box("削除エラー")->text,
+            "表示中の項目が判定した項目と異なるため、ゴミ箱に移動しませんでした。");
+  EXPECT_EQ(Box("削除エラー")->icon, MsgIcon::Information);
+  EXPECT_EQ(run().ProcessedCount, 2);
+  EXPECT_EQ(run().TargetCount, 0);
+  EXPECT_EQ(Rows().size(), 2u);  // the header and the first item
+}
+
+struct TimingCase {
+  const char* name;
+  std::function<void(sim::SimItem&)> fault;  // on every item
+  bool stops;                                // the viewer never settles in time
+};
+
+class Timings : public PageTiming, public ::testing::WithParamInterface<TimingCase> {};
+
+// Targets and kept items in turn, the page slow in one way: every target goes to the trash,
+// every press acts on the item judged, every item is counted once.
+TEST_P(Timings, RealRunTrashesExactlyTheTargets) {
+  std::vector<sim::SimItem> items;
+  for (int i = 0; i < 6; ++i) {
+    const std::string date = "2024年5月" + std::to_string(20 - i) + "日";
+    sim::SimItem item =
+        i % 2 == 0 ? Photo("t" + std::to_string(i), date) : Kept("k" + std::to_string(i), date);
+    GetParam().fault(item);
+    items.push_back(item);
+  }
+  OpenOwn(items);
+  RealRun();
+  ExpectEveryPressOnTheJudgedItem();
+  if (GetParam().stops) {
+    EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"t0"}));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"危険削除条件アラート", "", "処理エラー"}));
+    return;
+  }
+  EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"t0", "t2", "t4"}));
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"危険削除条件アラート", "", "終了"}));
+  EXPECT_EQ(run().ProcessedCount, 6);
+  EXPECT_EQ(Rows().size(), 7u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Page, Timings,
+    ::testing::Values(
+        TimingCase{"Leave", [](sim::SimItem& i) { i.leave_ms = 700; }, false},
+        TimingCase{"Stays", [](sim::SimItem& i) { i.stays_ms = 1500; }, false},
+        TimingCase{"StaysFindable",
+                   [](sim::SimItem& i) {
+                     i.stays_ms = 1500;
+                     i.stays_findable = true;
+                   },
+                   false},
+        TimingCase{"FindableAndBlinking",
+                   [](sim::SimItem& i) {
+                     i.stays_ms = 900;
+                     i.stays_findable = true;
+                     i.blink_ms = 200;
+                   },
+                   false},
+        TimingCase{"BlinkWithoutStay", [](sim::SimItem& i) { i.blink_ms = 300; }, false},
+        TimingCase{"Gap", [](sim::SimItem& i) { i.gap_ms = 600; }, false},
+        TimingCase{"LateDialog", [](sim::SimItem& i) { i.dialog_ms = 2500; }, false},
+        TimingCase{"Everything",
+                   [](sim::SimItem& i) {
+                     i.leave_ms = 300;
+                     i.stays_ms = 800;
+                     i.stays_findable = true;
+                     i.blink_ms = 100;
+                     i.gap_ms = 400;
+                     i.dialog_ms = 700;
+                   },
+                   false},
+        // Found again after a blink for longer than the limit: the wait runs out from its start.
+        TimingCase{"FindableBeyondTheLimit",
+                   [](sim::SimItem& i) {
+                     i.stays_ms = 10'500;
+                     i.stays_findable = true;
+                     i.blink_ms = 100;
+                   },
+                   true}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PageTiming, LastItemTrashedEndsTheWalkOnTheItemShownAgain) {
+  sim::SimItem last = Photo("last", "2024年4月1日");
+  last.leave_ms = 300;
+  OpenOwn({Kept("k1", "2024年6月1日"), Kept("k2", "2024年5月1日"), last});
+  RealRun();
+  EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"last"}));
+  EXPECT_EQ(edge().shown_id(), "k2");
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"危険削除条件アラート", "", "終了"}));
+  EXPECT_EQ(Box("終了")->text, "処理が終了しました。");
+  EXPECT_EQ(run().ProcessedCount, 3);
+  EXPECT_EQ(win().Text(Ctl::txtMsg), "処理件数：0003件　　削除対象：0001件");
+  const auto rows = Rows();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[3].substr(0, 2), "3,");
+}
+
+TEST_F(PageTiming, DuplicateWithItemsAfterItIsJudged) {
+  // "dup" reads exactly as "k1" (the same upload twice) and has an item after it.
+  sim::SimItem dup = Kept("k1", "2024年5月1日");
+  dup.id = "dup";
+  OpenOwn({Kept("k1", "2024年5月1日"), Photo("t", "2024年4月30日"), dup,
+           Photo("t2", "2024年4月1日"), Kept("k3", "2024年3月1日")});
+  RealRun();
+  EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"t", "t2"}));
+  EXPECT_EQ(run().ProcessedCount, 5);
+  EXPECT_EQ(Rows().size(), 6u);
+  EXPECT_TRUE(Shown("終了"));
+}
+
+TEST_F(PageTiming, DuplicateAtTheVeryEndCannotBeToldFromTheEnd) {
+  sim::SimItem dup = Kept("k1", "2024年5月1日");
+  dup.id = "dup";
+  OpenOwn({Kept("k1", "2024年5月1日"), Photo("t", "2024年4月30日"), dup});
+  RealRun();
+  // Ending there loses nothing: what reads like an item left alone is left alone.
+  EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"t"}));
+  EXPECT_EQ(run().ProcessedCount, 2);
+  EXPECT_TRUE(Shown("終了"));
+}
+
+TEST_F(PageTiming, EmptiedLibraryEndsNormally) {
+  sim::SimItem a = Photo("a", "2024年5月1日");
+  sim::SimItem b = Photo("b", "2024年4月1日");
+  b.leave_ms = 200;
+  b.stays_ms = 500;
+  OpenOwn({a, b});
+  RealRun();
+  EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(edge().viewer_left());
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"危険削除条件アラート", "", "終了"}));
+  EXPECT_EQ(run().ProcessedCount, 2);
+  EXPECT_EQ(run().TargetCount, 2);
+  const auto rows = Rows();
+  ASSERT_EQ(rows.size(), 3u);  // no retry line
+  EXPECT_EQ(rows[2].substr(0, 2), "2,");
+}
+
+class UnwritableLog : public PageTiming {
+ protected:
+  void SetUp() override {
+    OpenOwn({Photo("a", "2024年5月1日"), Kept("k", "2024年4月1日")});
+    world.files.writable = false;
+  }
+};
+
+TEST_F(UnwritableLog, NoEndsTheRunBeforeTheFirstItem) {
+  win().Answer("処理ログ", MsgAnswer::No);
+  RealRun();
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"危険削除条件アラート", "", "処理ログ"}));
+  const sim::ShownBox& box = *Box("処理ログ");
+  EXPECT_EQ(box.text,
+            "処理ログを書き込めません。\r\n" + run().LogFilePath + "\r\nログなしで続行しますか？");
+  EXPECT_EQ(box.buttons, MsgButtons::YesNo);
+  EXPECT_EQ(box.icon, MsgIcon::Exclamation);
+  EXPECT_TRUE(edge().trashed().empty());
+  EXPECT_TRUE(judged_ids.empty());
+  EXPECT_EQ(win().Text(Ctl::txtMsg), "処理件数：0000件　　削除対象：0000件");
+}
+
+TEST_F(UnwritableLog, YesGoesOnWithoutALog) {
+  win().Answer("処理ログ", MsgAnswer::Yes);
+  RealRun();
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"危険削除条件アラート", "", "処理ログ", "終了"}));
+  EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"a"}));
+  EXPECT_TRUE(win().Checked(Ctl::chkLog));
+  EXPECT_EQ(world.files.appends, 0);
+}
+
+TEST_F(PageTiming, RetryAfterGoingOnWithoutALogIsNoLogFailure) {
+  sim::SimItem late = Kept("late", "2024年4月1日");
+  late.details = sim::DetailsFault::Late;
+  OpenOwn({Kept("k", "2024年5月1日"), late});
+  world.files.writable = false;
+  win().Answer("処理ログ", MsgAnswer::Yes);
+  ASSERT_TRUE(win().UserPress(Ctl::cmdTest));
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"", "処理ログ", "終了"}));
+  EXPECT_EQ(edge().prev_presses, 1);
+  EXPECT_EQ(run().ProcessedCount, 2);
 }
 
 }  // namespace

@@ -162,6 +162,16 @@ static HRESULT STDMETHODCALLTYPE ElPattern(IUIAutomationElement* self, PATTERNID
   return S_OK;
 }
 
+static HRESULT STDMETHODCALLTYPE ElRuntimeId(IUIAutomationElement* self, SAFEARRAY** id) {
+  FakeConfig* c = ((FakeElement*)self)->config;
+  LONG i;
+  *id = NULL;
+  if (FAILED(c->runtime_id_status)) return c->runtime_id_status;
+  *id = SafeArrayCreateVector(VT_I4, 0, (ULONG)c->runtime_id_length);
+  for (i = 0; i < c->runtime_id_length; ++i) SafeArrayPutElement(*id, &i, &c->runtime_id[i]);
+  return S_OK;
+}
+
 static IUIAutomationElementVtbl element_vtbl = {
     .QueryInterface = ElQuery,
     .AddRef = ElAddRef,
@@ -173,6 +183,7 @@ static IUIAutomationElementVtbl element_vtbl = {
     .get_CurrentIsEnabled = ElEnabled,
     .GetCurrentPropertyValue = ElProperty,
     .GetCurrentPattern = ElPattern,
+    .GetRuntimeId = ElRuntimeId,
 };
 
 IUIAutomationElement* FakeElementNew(FakeConfig* config) {

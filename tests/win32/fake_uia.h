@@ -14,12 +14,15 @@ struct IUIAutomationElementArray;
 struct IUIAutomationCondition;
 
 typedef struct FakeConfig {
-  HRESULT find_status;    /* what FindFirst and FindAll answer */
-  int find_gives_element; /* FindFirst: 1 hands back a new fake element, 0 none */
-  int find_all_count;     /* FindAll: elements in the array */
-  HRESULT name_status;    /* what get_CurrentName answers */
-  const wchar_t* name;    /* the name given */
-  int find_calls;         /* counted */
+  HRESULT find_status;       /* what FindFirst and FindAll answer */
+  int find_gives_element;    /* FindFirst: 1 hands back a new fake element, 0 none */
+  int find_all_count;        /* FindAll: elements in the array */
+  HRESULT name_status;       /* what get_CurrentName answers */
+  const wchar_t* name;       /* the name given */
+  HRESULT runtime_id_status; /* what GetRuntimeId answers */
+  int runtime_id_length;     /* the id's parts, a SAFEARRAY of VT_I4 */
+  LONG runtime_id[4];
+  int find_calls; /* counted */
   int name_calls;
   LONG live_objects; /* fake objects not yet released */
 } FakeConfig;

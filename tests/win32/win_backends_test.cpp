@@ -245,6 +245,21 @@ TEST_F(ComBackend, ArraysAndTheirElements) {
   EXPECT_FALSE(list.value->GetElement(5).ok());
 }
 
+TEST_F(ComBackend, RuntimeIdsAreReadFromTheirArray) {
+  auto element = Element();
+  config.runtime_id_length = 3;
+  config.runtime_id[0] = 42;
+  config.runtime_id[1] = 7;
+  config.runtime_id[2] = -3;
+  auto id = element->GetRuntimeId();
+  ASSERT_TRUE(id.ok());
+  EXPECT_EQ(id.value, (uia::RuntimeId{42, 7, -3}));
+  config.runtime_id_status = static_cast<HRESULT>(0x80040201);  // the element is gone
+  id = element->GetRuntimeId();
+  EXPECT_EQ(id.status, static_cast<int32_t>(0x80040201));
+  EXPECT_TRUE(id.value.empty());
+}
+
 TEST(ComAutomation, MissingUiAutomationIsReported) {
   win32::ComAutomationFactory factory;
   auto automation = factory.Create();

@@ -155,9 +155,10 @@ sim::SimItem ReadItem(const JsonValue& v, std::size_t index) {
     item.rows = std::move(list);
   }
   if (const JsonValue* faults = m.Find("faults")) {
-    Members f(
-        *faults, "\"faults\"",
-        {"details", "stays_ms", "trash_disabled_ms", "trash_silent_ms", "dialog", "next_fails"});
+    Members f(*faults, "\"faults\"",
+              {"details", "leave_ms", "stays_ms", "stays_findable", "blink_ms", "gap_ms",
+               "trash_disabled_ms", "trash_silent_ms", "dialog", "dialog_ms", "next_fails",
+               "moves_on_ms"});
     if (auto details = f.Text("details")) {
       if (*details == "late") {
         item.details = sim::DetailsFault::Late;
@@ -167,7 +168,13 @@ sim::SimItem ReadItem(const JsonValue& v, std::size_t index) {
         Bad(*f.Find("details"), "\"details\" must be \"late\" or \"missing\"");
       }
     }
+    item.leave_ms = f.Int("leave_ms").value_or(0);
     item.stays_ms = f.Int("stays_ms").value_or(0);
+    item.stays_findable = f.Bool("stays_findable").value_or(false);
+    item.blink_ms = f.Int("blink_ms").value_or(0);
+    item.gap_ms = f.Int("gap_ms").value_or(0);
+    item.dialog_ms = f.Int("dialog_ms").value_or(0);
+    item.moves_on_ms = f.Int("moves_on_ms").value_or(0);
     item.trash_disabled_ms = f.Int("trash_disabled_ms").value_or(0);
     item.trash_silent_ms = f.Int("trash_silent_ms").value_or(0);
     item.dialog = f.Bool("dialog").value_or(true);
@@ -236,8 +243,10 @@ DateTime ReadNow(const JsonValue& v) {
 }
 
 Scenario Read(const JsonValue& root) {
-  Members m(root, "the scenario", {"now", "user", "actions", "answers", "end", "browser", "items"});
+  Members m(root, "the scenario",
+            {"now", "user", "actions", "answers", "end", "browser", "items", "log_writable"});
   Scenario sc;
+  sc.log_writable = m.Bool("log_writable").value_or(true);
   if (const JsonValue* now = m.Find("now")) sc.now = ReadNow(*now);
   sc.user = m.Text("user");
   if (const JsonValue* actions = m.Find("actions")) {

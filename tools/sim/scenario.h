@@ -35,6 +35,7 @@ struct Scenario {
   EndPress end;
   sim::SimBrowser browser;
   std::vector<sim::SimItem> items;
+  bool log_writable = true;  // false: the Documents folder refuses every write
 };
 
 // Reads a scenario; on bad input, `error` is one line naming the place ("LINE:COLUMN: ...").

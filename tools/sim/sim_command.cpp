@@ -49,7 +49,7 @@ void PrintBox(std::ostream& out, const sim::ShownBox& box) {
 class RecordingFiles final : public FileAppender {
  public:
   bool Append(const std::string& path, const std::string& bytes) override {
-    const bool ok = files_.Append(path, bytes);
+    const bool ok = disk.Append(path, bytes);
     std::string local = path;
     for (char& c : local) {
       if (c == '\\') c = '/';
@@ -59,9 +59,7 @@ class RecordingFiles final : public FileAppender {
     return ok;
   }
   std::vector<std::string> written;
-
- private:
-  sim::LocalFiles files_;
+  sim::LocalFiles disk;
 };
 
 std::string Report(sim::SimWorld& world, const std::vector<std::string>& logs) {
@@ -83,6 +81,11 @@ std::string Report(sim::SimWorld& world, const std::vector<std::string>& logs) {
     << ",\n  \"targets\": " << (run ? run->TargetCount : 0) << ",\n  \"trashed\": [";
   const auto& trashed = world.edge->trashed();
   for (std::size_t i = 0; i < trashed.size(); ++i) r << (i ? ", " : "") << JsonQuote(trashed[i]);
+  r << "],\n  \"trash_presses\": [";
+  const auto& presses = world.edge->trash_presses();
+  for (std::size_t i = 0; i < presses.size(); ++i)
+    r << (i ? ", " : "") << "{\"trashed\": " << JsonQuote(presses[i].trashed)
+      << ", \"judged\": " << JsonQuote(presses[i].judged) << "}";
   r << "],\n  \"logs\": [";
   for (std::size_t i = 0; i < logs.size(); ++i) r << (i ? ", " : "") << JsonQuote(logs[i]);
   r << "],\n  \"controls\": {";
@@ -149,6 +152,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   sim::SimWorld world(scenario->now.value_or(LocalNowReal()), documents,
                       scenario->user.value_or("user"), opt.real_time);
   RecordingFiles files;
+  files.disk.writable = scenario->log_writable;
   sim::SimEdge& edge = world.OpenEdge(scenario->browser, scenario->items);
   for (const auto& answer : scenario->answers)
     world.window.Answer(answer.title, answer.answer, answer.text);

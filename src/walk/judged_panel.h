@@ -1,0 +1,22 @@
+// What the walk keeps of the info panel it judged last, to tell that panel from whatever the page
+// shows later.
+#pragma once
+
+#include <string>
+
+#include "uia/automation.h"
+
+namespace trel {
+
+struct JudgedPanel {
+  // The info list, by the runtime id it gave when it was located (empty if it gave none).
+  uia::RuntimeId list_id;
+  // The date row and the file row with their names as the verdict read them; a row stays null
+  // when the reading stopped before it.
+  uia::ElementRef date_row;
+  std::string date_name;
+  uia::ElementRef file_row;
+  std::string file_name;
+};
+
+}  // namespace trel
