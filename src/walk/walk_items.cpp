@@ -1,5 +1,7 @@
 #include "walk/walk_items.h"
 
+#include <set>
+
 #include "common/text.h"
 #include "common/window_helper.h"
 #include "uia/element_actions.h"
@@ -42,6 +44,22 @@ bool NameIs(const ElementRef& element, const std::string& name) {
   return read.ok() && read.value == name;
 }
 
+// The viewer's "詳細" heading when it shows exactly one, read once and at once; null when it
+// shows none or several (an old panel still there beside the new one), or does not answer.
+ElementRef OnlyDetailsHeading(WalkContext& w) {
+  const auto& viewer = w.run.elm.elmViewer;
+  if (!viewer) return nullptr;
+  auto condition =
+      uia::uiBuildCondition(w.uia, std::string(page::kDetailsHeading), uia::kText, "", "");
+  if (!condition) return nullptr;
+  auto headings = viewer->FindAll(TreeScope::Subtree, condition);
+  if (!headings.ok() || !headings.value) return nullptr;
+  auto count = headings.value->Length();
+  if (!count.ok() || count.value != 1) return nullptr;
+  auto heading = headings.value->GetElement(0);
+  return heading.ok() ? heading.value : nullptr;
+}
+
 // True when the page, read now, still shows the panel that was judged: the judged info list
 // answers, it is the one info list of the viewer (the element after the one "詳細" heading
 // there), and its date row and file row read as they were judged. Every read is made once, with
@@ -52,17 +70,10 @@ bool StillShowsJudged(WalkContext& w) {
   const JudgedPanel& judged = w.run.Judged;
   if (judged.list_id.empty() || !judged.date_row || !judged.file_row) return false;
   if (!elm.elmInfoList || !elm.elmInfoList->CurrentName().ok()) return false;
-  if (!elm.elmViewer || !ctx.ControlWalker) return false;
-  auto heading_condition =
-      uia::uiBuildCondition(ctx, std::string(page::kDetailsHeading), uia::kText, "", "");
-  if (!heading_condition) return false;
-  auto headings = elm.elmViewer->FindAll(TreeScope::Subtree, heading_condition);
-  if (!headings.ok() || !headings.value) return false;
-  auto count = headings.value->Length();
-  if (!count.ok() || count.value != 1) return false;
-  auto heading = headings.value->GetElement(0);
-  if (!heading.ok() || !heading.value) return false;
-  auto shown = ctx.ControlWalker->GetNextSiblingElement(heading.value);
+  if (!ctx.ControlWalker) return false;
+  const ElementRef heading = OnlyDetailsHeading(w);
+  if (!heading) return false;
+  auto shown = ctx.ControlWalker->GetNextSiblingElement(heading);
   if (!shown.ok() || !shown.value) return false;
   auto shown_id = shown.value->GetRuntimeId();
   if (!shown_id.ok() || !uia::SameRuntimeId(shown_id.value, judged.list_id)) return false;
@@ -108,24 +119,31 @@ bool NextButtonActs(WalkContext& w) {
          pattern;
 }
 
-// Two records read alike: every value read from the page is the same.
-bool ReadAlike(const ItemInfo& a, const ItemInfo& b) {
-  return a.Kind == b.Kind && a.Timestamp == b.Timestamp && a.Camera == b.Camera &&
-         a.Aperture == b.Aperture && a.Exposure == b.Exposure && a.FocalLength == b.FocalLength &&
-         a.Iso == b.Iso && a.FileName == b.FileName && a.Megapixels == b.Megapixels &&
-         a.ImageSize == b.ImageSize && a.Source == b.Source && a.FileSize == b.FileSize &&
-         a.ErrorText == b.ErrorText && a.FreeStorage == b.FreeStorage;
+// The name of the date row of the info list located last, in one look; empty when it gives none.
+std::string DateRowName(WalkContext& w) {
+  const auto& list = w.run.elm.elmInfoList;
+  auto condition =
+      uia::uiBuildCondition(w.uia, "", uia::kButton, "", std::string(page::kDateRowClass));
+  if (!list || !condition) return {};
+  auto row = list->FindFirst(TreeScope::Children, condition);
+  if (!row.ok() || !row.value) return {};
+  auto name = row.value->CurrentName();
+  return name.ok() ? name.value : std::string();
 }
 
-enum class Moved { Next, LibraryEmpty, TimedOut, InfoListLost };
+enum class Moved { Next, LibraryEnd, TimedOut, InfoListLost };
 
 // Waits, from `t0`, for the viewer to leave the item judged last, and locates the next item's
 // info list. A failed read of the old list is not proof: the viewer has moved on only once the
-// info list found is another element than the one judged.
-Moved WaitForNextItem(WalkContext& w, bool after_deletion) {
+// info list found is another element than the one judged, and the viewer shows no other panel
+// beside it, and it is not the panel of an item that a step back and forth showed again (by its
+// date row among `lingering`, which grows by `last_kept_date` at such a step). `stepped` is set
+// when the walk steps back and forth on the way.
+Moved WaitForNextItem(WalkContext& w, bool after_deletion, int64_t t0,
+                      const std::string& last_kept_date, std::set<std::string>& lingering,
+                      bool& stepped) {
   auto& ctx = w.uia;
   auto& elm = w.run.elm;
-  const int64_t t0 = ctx.clock.WaitClock();
   while (true) {
     if (ElapsedMs(ctx.clock, t0) > ctx.DefaultWaitSec * 1000.0) return Moved::TimedOut;
     ctx.clock.Sleep(25);
@@ -134,13 +152,30 @@ Moved WaitForNextItem(WalkContext& w, bool after_deletion) {
     ctx.clock.Sleep(10);
     ctx.pump.DoEvents();
     // After the last remaining item went to the trash the page leaves the viewer.
-    if (after_deletion && !uia::uiWaitAlive(ctx, elm.elmViewer, 1000)) return Moved::LibraryEmpty;
-    if (!LocateInfoList(w)) return Moved::InfoListLost;
+    if (after_deletion && !uia::uiWaitAlive(ctx, elm.elmViewer, 1000)) return Moved::LibraryEnd;
+    bool stepped_now = false;
+    if (!LocateInfoList(w, stepped_now)) return Moved::InfoListLost;
+    if (stepped_now) {
+      // The step back showed again the item kept last (the one before the item the viewer
+      // showed).
+      stepped = true;
+      if (!last_kept_date.empty()) lingering.insert(last_kept_date);
+    }
+    // An old panel still beside the new one: the page has not settled on one item yet.
+    if (!OnlyDetailsHeading(w)) continue;
     const uia::RuntimeId id = InfoListId(w);
     if (id.empty()) continue;  // not known to be another list
     // With no id of the judged list, only the check before a deletion can tell them apart.
-    if (w.run.Judged.list_id.empty() || !uia::SameRuntimeId(id, w.run.Judged.list_id))
-      return Moved::Next;
+    if (!w.run.Judged.list_id.empty() && uia::SameRuntimeId(id, w.run.Judged.list_id)) continue;
+    if (!after_deletion && lingering.empty()) return Moved::Next;
+    const std::string date = DateRowName(w);
+    // After the last item went to the trash the viewer shows again the item kept before it, with
+    // no item after it: the library has been walked to its end. (An item that merely reads the
+    // same has an item after it, and is judged as any other.)
+    if (after_deletion && !last_kept_date.empty() && date == last_kept_date && !NextButtonActs(w))
+      return Moved::LibraryEnd;
+    if (lingering.count(date) != 0) continue;
+    return Moved::Next;
   }
 }
 
@@ -157,8 +192,14 @@ std::string EndStatus(const RunState& run) {
 }  // namespace
 
 bool LocateInfoList(WalkContext& w) {
+  bool stepped = false;
+  return LocateInfoList(w, stepped);
+}
+
+bool LocateInfoList(WalkContext& w, bool& stepped) {
   auto& ctx = w.uia;
   auto& elm = w.run.elm;
+  stepped = false;
   auto fail = [&w] {
     w.window.ShowMessage("情報リストの基準要素の取得に失敗しました。", MsgButtons::OK,
                          MsgIcon::Information, std::string("処理エラー"));
@@ -171,6 +212,7 @@ bool LocateInfoList(WalkContext& w) {
                             uia::kButton, "", "", TreeScope::Subtree, elm.elmViewer, 1000))
       return fail();
     if (!PressGiven(ctx, elm.elmPrevButton)) return fail();
+    stepped = true;
     ctx.clock.Sleep(200);
     if (!PressGiven(ctx, elm.elmNextButton)) return fail();
     ctx.clock.Sleep(200);
@@ -212,8 +254,12 @@ bool WalkItems(WalkContext& w) {
   run.Judged = {};
   int64_t n = 0;
   bool located = false;         // the next item's info list was located while waiting
+  bool stepped = false;         // ... after a step back and forth
   bool after_deletion = false;  // the item judged last went to the trash
-  std::size_t last_kept = 0;    // the record of the last judged item still in the library
+  std::string last_kept_date;   // the date row of the last judged item still in the library
+  // The date rows of the items that a step back and forth showed again, or stepped away from:
+  // their old panels may linger in the page.
+  std::set<std::string> lingering;
 
   while (true) {
     ctx.pump.DoEvents();
@@ -235,14 +281,6 @@ bool WalkItems(WalkContext& w) {
                            MsgButtons::OK, MsgIcon::Information, std::string("処理終了"));
       return finish();
     }
-    // The last item went to the trash and the viewer shows again the item kept before it: the
-    // library has been walked to its end. (An item that merely reads the same has an item after
-    // it, and is judged as any other.)
-    if (after_deletion && judged && !is_target && last_kept > 0 &&
-        ReadAlike(run.RunItems[position], run.RunItems[last_kept]) && !NextButtonActs(w)) {
-      run.RunItems.pop_back();
-      return finish();
-    }
     after_deletion = false;
     ++run.ProcessedCount;
     if (is_target) {
@@ -252,7 +290,9 @@ bool WalkItems(WalkContext& w) {
       }
       ++run.TargetCount;
     }
-    if (!after_deletion) last_kept = position;
+    if (!after_deletion) last_kept_date = run.Judged.date_name;
+    // After a step back and forth, the item the walk stepped away from was shown again.
+    if (stepped && !run.Judged.date_name.empty()) lingering.insert(run.Judged.date_name);
     w.window.SetText(Ctl::txtMsg, ItemStatus(n, run.TargetCount, run.RunItems[position]));
     (void)w.log.WriteLogLine(std::to_string(n) + "," + row);
     if (!judged) return error_stop();
@@ -260,11 +300,13 @@ bool WalkItems(WalkContext& w) {
     if (!after_deletion) {
       if (!PressGiven(ctx, run.elm.elmNextButton)) return finish();
     }
-    switch (WaitForNextItem(w, after_deletion)) {
+    stepped = false;
+    switch (WaitForNextItem(w, after_deletion, ctx.clock.WaitClock(), last_kept_date, lingering,
+                            stepped)) {
       case Moved::Next:
         located = true;
         break;
-      case Moved::LibraryEmpty:
+      case Moved::LibraryEnd:
         return finish();
       case Moved::TimedOut:
       case Moved::InfoListLost:

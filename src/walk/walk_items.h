@@ -8,6 +8,8 @@ namespace trel {
 // Finds the element after the info panel's "詳細" heading (elmInfoList), stepping back and
 // forth once when it is missing.
 bool LocateInfoList(WalkContext& w);
+// The same; `stepped` tells whether it had to step back and forth.
+bool LocateInfoList(WalkContext& w, bool& stepped);
 
 // True when the walk ended normally (end date, last item, End); false after an error, which the
 // user has been told of.

@@ -13,8 +13,33 @@ namespace {
 
 constexpr int kThisYear = 2025;
 
+// The page faults drawn per item, by kind; a run counts once for each kind it draws.
+enum FaultKind {
+  kDetails,
+  kLeave,
+  kStays,
+  kStaysFindable,
+  kBlink,
+  kGap,
+  kDialogLate,
+  kMovesOn,
+  kTrashDisabled,
+  kTrashSilent,
+  kNoDialog,
+  kNextFails,
+  kEmptied,
+  kFaultKinds
+};
+constexpr const char* kFaultNames[kFaultKinds] = {
+    "details late/missing", "leave",     "stays",
+    "stays findable",       "blink",     "gap",
+    "late dialog",          "moves on",  "trash disabled",
+    "trash silent",         "no dialog", "next fails",
+    "emptied library"};
+
 struct Totals {
   int runs = 0;
+  int runs_with[kFaultKinds] = {};
   long long judged = 0;
   long long faults = 0;
   long long trashed_checked = 0;
@@ -73,7 +98,7 @@ class RandomRun {
     ASSERT_TRUE(world.StartTool());
     auto& win = world.window;
     win.Answer("設定確認", MsgAnswer::Yes);
-    const bool test_run = Chance(0.5);
+    const bool test_run = !everything_ && Chance(0.5);
     oracle::Conditions c = Settings(win);
     InjectFaults(world, edge);
 
@@ -102,18 +127,37 @@ class RandomRun {
       ++totals_.trashed_checked;
       Check(targets.count(id) > 0, "trashed an item the conditions do not target: " + id);
     }
+    for (const sim::TrashPress& press : edge.trash_presses()) {
+      Check(press.trashed == press.judged,
+            "trashed " + press.trashed + " while the panel read last was " + press.judged);
+    }
+    if (edge.viewer_left()) {
+      ++runs_with_[kEmptied];
+      // It ends as the job done, or as stopped when End was pressed; never as an error.
+      Check(!ShownTitle(world, "処理エラー") && !ShownTitle(world, "削除エラー") &&
+                (ShownTitle(world, "終了") || ShownTitle(world, "中断")),
+            "a run that emptied the library did not end normally");
+    }
     if (test_run) {
       Check(edge.trashed().empty(), "a test run trashed an item");
     } else {
       Check(run.TargetCount == static_cast<int64_t>(edge.trashed().size()),
             "trashed items and the count of deletions differ");
     }
+    // Nothing is read after the first item before the range (the viewer may have passed over
+    // items by itself, so that item may come later than the first such item of the library).
+    std::string past_end_read;
     for (const std::string& id : judged) {
-      Check(index[id] <= first_past_end, "read past the end of the range: " + id);
+      if (!past_end_read.empty()) {
+        Check(id == past_end_read, "read past the end of the range: " + id);
+      } else if (index[id] >= first_past_end) {
+        past_end_read = id;
+      }
     }
 
     // The log: 17 columns per item row, one row per counted item in a test run.
     std::size_t item_rows = 0;
+    std::set<std::string> logged_files;
     for (const auto& entry : std::filesystem::directory_iterator(docs)) {
       bool ok = false;
       const auto rows = ParseCsv(FromCp932(ReadBytes(entry.path().string())), ok);
@@ -122,8 +166,14 @@ class RandomRun {
         if (row[0] == "No." || row[0] == "情報にアクセス不可 再トライ") continue;
         ++item_rows;
         Check(row.size() == 17u, "a log row without 17 columns: " + row[0]);
+        // Every item has a file name of its own ("x.jpg" belongs to odd panels only).
+        if (row.size() > 9 && !row[9].empty() && row[9] != "x.jpg")
+          Check(logged_files.insert(row[9]).second, "an item logged twice: " + row[9]);
       }
     }
+    Check(item_rows <= static_cast<std::size_t>(run.ProcessedCount) &&
+              run.ProcessedCount <= static_cast<int64_t>(items_.size()),
+          "more items counted than the library or the log holds");
     if (test_run) {
       Check(static_cast<int64_t>(item_rows) == run.ProcessedCount,
             "a counted item of a test run has no log row");
@@ -131,6 +181,7 @@ class RandomRun {
     // Every run ends within a bound of virtual time.
     Check(world.clock.NowUs() < static_cast<int64_t>(items_.size() + 5) * 30'000'000,
           "the run did not end in time");
+    for (int k = 0; k < kFaultKinds; ++k) totals_.runs_with[k] += runs_with_[k] > 0;
     if (violated_) {
       ++totals_.violations;
       // What a replay needs to see.
@@ -159,6 +210,13 @@ class RandomRun {
   }
 
  private:
+  static bool ShownTitle(const sim::SimWorld& world, const std::string& title) {
+    for (const auto& box : world.window.boxes) {
+      if (box.title == title) return true;
+    }
+    return false;
+  }
+
   void Check(bool condition, const std::string& what) {
     if (condition) return;
     violated_ = true;
@@ -178,7 +236,15 @@ class RandomRun {
                                              "=SUM(A1)", "ＡＢＣ", " 佐藤 ",      "-1"};
 
   void MakeLibrary() {
-    const int count = Between(1, 25);
+    // A library whose every item is a plain own upload, for a real run whose conditions take
+    // them all: it ends with the library emptied unless a fault stops it.
+    everything_ = Chance(0.2);
+    for (int k = 0; k < kFaultKinds; ++k) fault_run_[k] = Chance(0.25);
+    if (everything_) {
+      for (FaultKind stops : {kDetails, kTrashDisabled, kTrashSilent, kNoDialog, kNextFails})
+        fault_run_[stops] = false;
+    }
+    const int count = Between(1, everything_ ? 8 : 25);
     int day = Between(0, 30);  // days back from 2025-02-28
     for (int i = 0; i < count; ++i) {
       day += Between(0, 40);
@@ -220,7 +286,11 @@ class RandomRun {
       }
       view.source = item.source;
       if (Chance(0.8)) item.file_size = "2 MB";
-      if (Chance(0.06)) {
+      if (everything_) {
+        item.source = view.source = {"Pixel 8からアップロード"};
+        item.free_storage = view.uses_no_storage = false;
+      }
+      if (!everything_ && Chance(0.06)) {
         view.odd = true;
         const sim::SimRow date_row{uia::kButton, item.date_row, "ffq9nc Kd04rd", {}};
         const sim::SimRow file{uia::kGroup, "ファイル名: x.jpg", "R9U8ab", {}};
@@ -238,20 +308,41 @@ class RandomRun {
                 date_row, file, image, {uia::kButton, "からアップロード", "", {}}};
         }
       }
-      // Faults of the page while this item is shown.
-      if (Chance(0.05))
-        item.details = Chance(0.7) ? sim::DetailsFault::Late : sim::DetailsFault::Missing;
-      if (Chance(0.1)) item.stays_ms = Between(0, 12'000);
-      if (Chance(0.05)) item.trash_disabled_ms = Between(0, 1'500);
-      if (Chance(0.05)) item.trash_silent_ms = Between(0, 6'000);
-      if (Chance(0.03)) item.dialog = false;
-      if (Chance(0.03)) item.next_fails = true;
-      totals_.faults += (item.details != sim::DetailsFault::None) + (item.stays_ms > 0) +
-                        (item.trash_disabled_ms > 0) + (item.trash_silent_ms > 0) + !item.dialog +
-                        item.next_fails;
+      DrawPageFaults(item);
       items_.push_back(item);
       users_view_.push_back(view);
     }
+  }
+
+  // Faults of the page while this item is shown, each kind in a part of the runs (so that every
+  // kind comes in at least 5% of them).
+  void DrawPageFaults(sim::SimItem& item) {
+    auto draw = [&](double chance, FaultKind kind) {
+      if (!fault_run_[kind] || !Chance(chance)) return false;
+      ++runs_with_[kind];
+      ++totals_.faults;
+      return true;
+    };
+    if (draw(0.2, kDetails))
+      item.details = Chance(0.7) ? sim::DetailsFault::Late : sim::DetailsFault::Missing;
+    if (draw(0.4, kLeave)) item.leave_ms = Between(1, 3'000);
+    if (draw(0.4, kStays)) item.stays_ms = Between(1, 12'000);
+    if (draw(0.4, kStaysFindable)) {
+      item.stays_ms = Between(1, 12'000);
+      item.stays_findable = true;
+    }
+    if (draw(0.4, kBlink)) item.blink_ms = Between(1, 500);
+    if (draw(0.4, kGap)) item.gap_ms = Between(1, 2'000);
+    if (draw(0.3, kDialogLate)) item.dialog_ms = Between(1, 6'000);
+    // A viewer that moves on by itself while the old panel, the only one found, still answers
+    // during a gap shows the tool nothing that tells it from a viewer that did not move: no
+    // draw combines the three on one item.
+    if (!(item.stays_findable && item.gap_ms > 0) && draw(0.4, kMovesOn))
+      item.moves_on_ms = Between(1, 2'000);
+    if (draw(0.2, kTrashDisabled)) item.trash_disabled_ms = Between(0, 1'500);
+    if (draw(0.2, kTrashSilent)) item.trash_silent_ms = Between(0, 6'000);
+    if (draw(0.1, kNoDialog)) item.dialog = false;
+    if (draw(0.1, kNextFails)) item.next_fails = true;
   }
 
   sim::SimBrowser Browser() {
@@ -283,22 +374,26 @@ class RandomRun {
 
   oracle::Conditions Settings(sim::SimWindow& win) {
     oracle::Conditions c;
-    const int kinds = Between(0, 2);
-    c.photos = kinds != 1;
-    c.videos = kinds != 2;
-    const int sources = Between(0, 2);
-    c.own = sources != 1;
-    c.others = sources != 2;
-    c.storage_free_too = Chance(0.2);
-    if (c.others && Chance(0.4)) {
-      c.sharer_limit = true;
-      c.sharer_not = Chance(0.5);
-      c.sharers = Names(kSharers);
-    }
-    if (Chance(0.4)) {
-      c.camera_limit = true;
-      c.camera_not = Chance(0.5);
-      c.cameras = Names(kCameras);
+    if (everything_) {
+      c.own = c.others = true;
+    } else {
+      const int kinds = Between(0, 2);
+      c.photos = kinds != 1;
+      c.videos = kinds != 2;
+      const int sources = Between(0, 2);
+      c.own = sources != 1;
+      c.others = sources != 2;
+      c.storage_free_too = Chance(0.2);
+      if (c.others && Chance(0.4)) {
+        c.sharer_limit = true;
+        c.sharer_not = Chance(0.5);
+        c.sharers = Names(kSharers);
+      }
+      if (Chance(0.4)) {
+        c.camera_limit = true;
+        c.camera_not = Chance(0.5);
+        c.cameras = Names(kCameras);
+      }
     }
     win.SetChecked(Ctl::chkPicture, c.photos);
     win.SetChecked(Ctl::chkMovie, c.videos);
@@ -311,7 +406,7 @@ class RandomRun {
     win.SetChecked(Ctl::chkCameraName, c.camera_limit);
     win.SetChecked(Ctl::chkNotCameraName, c.camera_not);
     win.SetText(Ctl::txtCameraName, Lines(c.cameras));
-    if (Chance(0.6)) {
+    if (!everything_ && Chance(0.6)) {
       win.SetChecked(Ctl::chkDate, true);
       int a = Between(-10, 300);
       int b = Between(-10, 300);
@@ -338,7 +433,7 @@ class RandomRun {
 
   void InjectFaults(sim::SimWorld& world, sim::SimEdge& edge) {
     const int64_t span = static_cast<int64_t>(items_.size() + 2) * 400'000;
-    const int n = Between(0, 4);
+    const int n = Between(0, everything_ ? 1 : 4);
     for (int i = 0; i < n; ++i) {
       const int64_t at = std::uniform_int_distribution<int64_t>(0, span)(rng_);
       const int kind = Between(0, 3);
@@ -362,7 +457,9 @@ class RandomRun {
             auto list = panel->children.back();
             if (list->children.empty()) return;
             std::weak_ptr<sim::SimNode> row = list->children.front();
-            list->children.front()->on_name_read = [row, &world] {
+            auto page_hook = list->children.front()->on_name_read;
+            list->children.front()->on_name_read = [row, page_hook, &world] {
+              if (page_hook) page_hook();
               if (auto node = row.lock()) node->silent_until = world.clock.NowUs() + 3'000'000;
             };
           });
@@ -375,6 +472,9 @@ class RandomRun {
   Totals& totals_;
   std::vector<sim::SimItem> items_;
   std::vector<oracle::Item> users_view_;
+  bool fault_run_[kFaultKinds] = {};
+  int runs_with_[kFaultKinds] = {};
+  bool everything_ = false;
   bool violated_ = false;
 };
 
@@ -393,6 +493,16 @@ TEST(RandomWalk, NeverTrashesWhatTheConditionsDoNotTarget) {
       "oracle: %lld, trashed items checked: %lld, violations: %d\n",
       totals.runs, first, first + static_cast<unsigned>(runs) - 1, totals.judged, totals.faults,
       totals.targets_by_oracle, totals.trashed_checked, totals.violations);
+  std::printf("runs with each page fault:");
+  for (int k = 0; k < kFaultKinds; ++k) {
+    std::printf("%s %s %d (%.1f%%)", k ? "," : "", kFaultNames[k], totals.runs_with[k],
+                100.0 * totals.runs_with[k] / std::max(1, totals.runs));
+    // Every kind comes in at least 5% of a run of some size.
+    if (totals.runs >= 1000) {
+      EXPECT_GE(totals.runs_with[k] * 20, totals.runs) << kFaultNames[k];
+    }
+  }
+  std::printf("\n");
   EXPECT_EQ(totals.violations, 0);
 }
 

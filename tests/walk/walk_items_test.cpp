@@ -443,6 +443,25 @@ INSTANTIATE_TEST_SUITE_P(
                    true}),
     [](const auto& p) { return std::string(p.param.name); });
 
+TEST_F(PageTiming, PanelLeftOverFromAStepBackIsNotJudgedAgain) {
+  // The heading of "late" is missing until the walk steps back to k1 and forth again; that step
+  // leaves k1's panel behind, the only one found until "late"'s panel appears.
+  sim::SimItem k1 = Kept("k1", "2024年6月1日");
+  k1.stays_ms = 3000;
+  k1.stays_findable = true;
+  k1.gap_ms = 1500;
+  sim::SimItem late = Kept("late", "2024年5月1日");
+  late.details = sim::DetailsFault::Late;
+  OpenOwn({k1, late, Kept("k3", "2024年4月1日")});
+  ASSERT_TRUE(win().UserPress(Ctl::cmdTest));
+  EXPECT_EQ(edge().prev_presses, 1);
+  EXPECT_EQ(run().ProcessedCount, 3);
+  const auto rows = Rows();
+  ASSERT_EQ(rows.size(), 5u);  // the header, the retry line and three items
+  EXPECT_EQ(rows[3].substr(0, 2), "2,");
+  EXPECT_NE(rows[3].find("2024年5月1日"), std::string::npos) << rows[3];
+}
+
 TEST_F(PageTiming, LastItemTrashedEndsTheWalkOnTheItemShownAgain) {
   sim::SimItem last = Photo("last", "2024年4月1日");
   last.leave_ms = 300;
