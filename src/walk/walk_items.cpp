@@ -44,20 +44,25 @@ bool NameIs(const ElementRef& element, const std::string& name) {
   return read.ok() && read.value == name;
 }
 
-// The viewer's "詳細" heading when it shows exactly one, read once and at once; null when it
-// shows none or several (an old panel still there beside the new one), or does not answer.
-ElementRef OnlyDetailsHeading(WalkContext& w) {
+// How many "詳細" headings the viewer shows, read once and at once (-1: it does not answer);
+// `only` is the heading when there is exactly one.
+int32_t DetailsHeadings(WalkContext& w, ElementRef& only) {
+  only.reset();
   const auto& viewer = w.run.elm.elmViewer;
-  if (!viewer) return nullptr;
+  if (!viewer) return -1;
   auto condition =
       uia::uiBuildCondition(w.uia, std::string(page::kDetailsHeading), uia::kText, "", "");
-  if (!condition) return nullptr;
+  if (!condition) return -1;
   auto headings = viewer->FindAll(TreeScope::Subtree, condition);
-  if (!headings.ok() || !headings.value) return nullptr;
+  if (!headings.ok() || !headings.value) return -1;
   auto count = headings.value->Length();
-  if (!count.ok() || count.value != 1) return nullptr;
-  auto heading = headings.value->GetElement(0);
-  return heading.ok() ? heading.value : nullptr;
+  if (!count.ok()) return -1;
+  if (count.value == 1) {
+    auto heading = headings.value->GetElement(0);
+    if (!heading.ok() || !heading.value) return -1;
+    only = heading.value;
+  }
+  return count.value;
 }
 
 // True when the page, read now, still shows the panel that was judged: the judged info list
@@ -71,8 +76,8 @@ bool StillShowsJudged(WalkContext& w) {
   if (judged.list_id.empty() || !judged.date_row || !judged.file_row) return false;
   if (!elm.elmInfoList || !elm.elmInfoList->CurrentName().ok()) return false;
   if (!ctx.ControlWalker) return false;
-  const ElementRef heading = OnlyDetailsHeading(w);
-  if (!heading) return false;
+  ElementRef heading;
+  if (DetailsHeadings(w, heading) != 1) return false;
   auto shown = ctx.ControlWalker->GetNextSiblingElement(heading);
   if (!shown.ok() || !shown.value) return false;
   auto shown_id = shown.value->GetRuntimeId();
@@ -144,11 +149,13 @@ Moved WaitForNextItem(WalkContext& w, bool after_deletion, int64_t t0,
                       bool& stepped) {
   auto& ctx = w.uia;
   auto& elm = w.run.elm;
+  // The list the walk waits to see go; none when the next look should locate again at once.
+  ElementRef waiting_on = elm.elmInfoList;
   while (true) {
     if (ElapsedMs(ctx.clock, t0) > ctx.DefaultWaitSec * 1000.0) return Moved::TimedOut;
     ctx.clock.Sleep(25);
     ctx.pump.DoEvents();
-    if (uia::uiPollAlive(ctx, elm.elmInfoList, 0, 25)) continue;
+    if (waiting_on && uia::uiPollAlive(ctx, waiting_on, 0, 25)) continue;
     ctx.clock.Sleep(10);
     ctx.pump.DoEvents();
     // After the last remaining item went to the trash the page leaves the viewer.
@@ -161,10 +168,15 @@ Moved WaitForNextItem(WalkContext& w, bool after_deletion, int64_t t0,
       stepped = true;
       if (!last_kept_date.empty()) lingering.insert(last_kept_date);
     }
-    // An old panel still beside the new one: the page has not settled on one item yet.
-    if (!OnlyDetailsHeading(w)) continue;
+    // An old panel still beside the new one: the page has not settled on one item yet. The
+    // search finds the old panel first; the walk waits for it to go.
+    ElementRef heading;
+    const int32_t headings = DetailsHeadings(w, heading);
+    waiting_on = headings > 1 ? elm.elmInfoList : nullptr;
+    if (headings != 1) continue;
     const uia::RuntimeId id = InfoListId(w);
-    if (id.empty()) continue;  // not known to be another list
+    if (id.empty()) continue;  // not known to be another list: look again
+    waiting_on = elm.elmInfoList;
     // With no id of the judged list, only the check before a deletion can tell them apart.
     if (!w.run.Judged.list_id.empty() && uia::SameRuntimeId(id, w.run.Judged.list_id)) continue;
     if (!after_deletion && lingering.empty()) return Moved::Next;
@@ -174,7 +186,7 @@ Moved WaitForNextItem(WalkContext& w, bool after_deletion, int64_t t0,
     // same has an item after it, and is judged as any other.)
     if (after_deletion && !last_kept_date.empty() && date == last_kept_date && !NextButtonActs(w))
       return Moved::LibraryEnd;
-    if (lingering.count(date) != 0) continue;
+    if (lingering.count(date) != 0) continue;  // a panel left over: wait for it to go
     return Moved::Next;
   }
 }
