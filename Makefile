@@ -81,7 +81,7 @@ RUNS ?= 20000
 SEED ?= 1
 soak: build
 	TRELBICK_SOAK_RUNS=$(RUNS) TRELBICK_SOAK_SEED=$(SEED) ./build/debug/trelbick_tests \
-	  --gtest_filter='RandomWalk.*' | grep -E 'random runs|OK|FAILED'
+	  --gtest_filter='RandomWalk.*' | grep -E 'random runs|runs with|OK|FAILED'
 
 clean:
 	rm -rf build

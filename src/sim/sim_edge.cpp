@@ -151,6 +151,10 @@ void SimEdge::RetirePanel(int64_t at_us, const SimItem* leaving, bool for_good) 
     }
   }
   if (!panel_ || panel_->children.empty()) return;
+  // A panel that had not appeared yet never appears.
+  for (auto& child : panel_->children) {
+    if (child->born_at > at_us) child->KillAt(at_us);
+  }
   const int stays_ms = leaving != nullptr && !for_good ? leaving->stays_ms : 0;
   const int64_t dies_at = at_us + static_cast<int64_t>(stays_ms) * 1000;
   if (leaving != nullptr && leaving->blink_ms > 0) {
