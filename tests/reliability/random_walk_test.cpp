@@ -312,14 +312,6 @@ class RandomRun {
       items_.push_back(item);
       users_view_.push_back(view);
     }
-    // Likewise a viewer that moves on by itself from an item whose old panel stays findable, to
-    // an item whose panel has no heading yet (late or missing).
-    bool heading_fault_after = false;
-    for (std::size_t i = items_.size(); i-- > 0;) {
-      sim::SimItem& item = items_[i];
-      if (item.moves_on_ms > 0 && item.stays_findable && heading_fault_after) item.moves_on_ms = 0;
-      heading_fault_after = heading_fault_after || item.details != sim::DetailsFault::None;
-    }
   }
 
   // Faults of the page while this item is shown, each kind in a part of the runs (so that every
@@ -340,13 +332,14 @@ class RandomRun {
       item.stays_findable = true;
     }
     if (draw(0.4, kBlink)) item.blink_ms = Between(1, 500);
-    // An old panel that stays findable through the gap before the next panel appears is, for
-    // that time, the only panel found while the page may already act on another item (after
-    // the viewer moved on by itself, or while a step back is still leaving): nothing the tool
-    // can read tells that page from one that did not move. Such a page is left out.
+    // An old panel that stays findable while the next item's panel has not appeared is the only
+    // panel found, though the page may already act on another item: nothing the tool can read
+    // tells that page from one that did not move. The draws leave out the two ways the tool
+    // does not cause itself to reach it: a gap after such a panel, and a viewer that moves on
+    // by itself from it. (Steps back and forth of the tool's own are drawn with both.)
     if (!item.stays_findable && draw(0.4, kGap)) item.gap_ms = Between(1, 2'000);
     if (draw(0.3, kDialogLate)) item.dialog_ms = Between(1, 6'000);
-    if (draw(0.4, kMovesOn)) item.moves_on_ms = Between(1, 2'000);
+    if (!item.stays_findable && draw(0.4, kMovesOn)) item.moves_on_ms = Between(1, 2'000);
     if (draw(0.2, kTrashDisabled)) item.trash_disabled_ms = Between(0, 1'500);
     if (draw(0.2, kTrashSilent)) item.trash_silent_ms = Between(0, 6'000);
     if (draw(0.1, kNoDialog)) item.dialog = false;
