@@ -41,7 +41,7 @@ add_library(trelbick_win32_window STATIC src/win32/win_main_window.cpp)
 target_link_libraries(trelbick_win32_window PUBLIC trelbick_win32 comctl32 gdi32 user32)
 
 add_library(trelbick_scenario STATIC tools/sim/json.cpp tools/sim/scenario.cpp
-                                     tools/sim/sample_scenario.cpp)
+                                     tools/sim/sample_scenario.cpp tools/sim/report.cpp)
 target_include_directories(trelbick_scenario PUBLIC tools/sim)
 target_link_libraries(trelbick_scenario PUBLIC trelbick_sim)
 
@@ -54,4 +54,13 @@ target_link_libraries(trelbick-demo PRIVATE trelbick_win32_window trelbick_scena
 if(TRELBICK_TESTS)
   add_executable(trelbick_probe tests/win32/probe.cpp)
   target_link_libraries(trelbick_probe PRIVATE trelbick_win32)
+  # The tests' own UI Automation server over the simulated page, registered only in the test
+  # Wine prefix; never shipped.
+  add_library(uia_server SHARED tests/win32/uia_server/uia_server.cpp
+                                tests/win32/uia_server/uia_server.def)
+  target_link_libraries(uia_server PRIVATE trelbick_win32 trelbick_scenario)
+  set_target_properties(uia_server PROPERTIES PREFIX "")
+  target_link_options(uia_server PRIVATE -static -static-libgcc -static-libstdc++)
+  add_executable(trelbick_com_run tests/win32/com_run.cpp)
+  target_link_libraries(trelbick_com_run PRIVATE trelbick_win32 trelbick_scenario)
 endif()

@@ -12,8 +12,9 @@ using uia::PropertyValue;
 using uia::Result;
 using uia::Status;
 
-// A condition: either one property test or the AND of two conditions.
+// A condition: one property test, the AND of two conditions, or true.
 struct SimCondition final : uia::Condition {
+  bool always = false;
   int32_t property_id = 0;
   PropertyValue value;
   ConditionRef left;
@@ -22,6 +23,7 @@ struct SimCondition final : uia::Condition {
 
 bool Matches(const SimNode& node, const uia::Condition& condition) {
   const auto& c = static_cast<const SimCondition&>(condition);
+  if (c.always) return true;
   if (c.left) return Matches(node, *c.left) && Matches(node, *c.right);
   switch (c.property_id) {
     case uia::kNamePropertyId:
@@ -319,6 +321,12 @@ uia::Status SimTree::TakeFindFault() {
   if (find_faults_left_ <= 0) return uia::kOk;
   --find_faults_left_;
   return find_fault_status_;
+}
+
+uia::ConditionRef SimTree::TrueCondition() {
+  auto c = std::make_shared<SimCondition>();
+  c->always = true;
+  return c;
 }
 
 uia::ElementRef SimTree::Wrap(const SimNodeRef& node) {

@@ -102,6 +102,8 @@ class SimTree {
   int64_t nodes_visited = 0;
 
   uia::AutomationFactory& factory() { return *factory_; }
+  // A condition that every element meets (the platform's CreateTrueCondition).
+  static uia::ConditionRef TrueCondition();
   // Wraps a node as an element of the interface (for tests).
   uia::ElementRef Wrap(const SimNodeRef& node);
 

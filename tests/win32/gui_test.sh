@@ -143,6 +143,9 @@ check "then the window closes" "$closed" yes
 
 echo "trelbick.exe without UI Automation"
 wineserver -k 2>/dev/null; sleep 0.5
+for clsid in '{e22ad333-b25f-460c-83d0-0581107395c9}' '{ff48dba4-60ef-4201-aa87-54103eef594e}'; do
+  wine reg delete "HKLM\\Software\\Classes\\CLSID\\$clsid" /f >/dev/null 2>&1
+done
 wine "$build/trelbick.exe" >/dev/null 2>&1 &
 tool=$!
 check "tells the user" "$(wait_box | cut -d'|' -f1)" "Trelbick"

@@ -7,6 +7,7 @@
 
 #include "common/form_layout.h"
 #include "json.h"
+#include "report.h"
 #include "sample_scenario.h"
 #include "scenario.h"
 #include "sim/sim_world.h"
@@ -61,50 +62,6 @@ class RecordingFiles final : public FileAppender {
   std::vector<std::string> written;
   sim::LocalFiles disk;
 };
-
-std::string Report(sim::SimWorld& world, const std::vector<std::string>& logs) {
-  auto& w = world.window;
-  std::ostringstream r;
-  r << "{\n  \"messages\": [";
-  for (std::size_t i = 0; i < w.boxes.size(); ++i) {
-    const auto& b = w.boxes[i];
-    r << (i ? "," : "") << "\n    {\"title\": " << JsonQuote(b.title)
-      << ", \"text\": " << JsonQuote(b.text) << ", \"buttons\": \"" << sim::ButtonsName(b.buttons)
-      << "\", \"icon\": \"" << sim::IconName(b.icon) << "\", \"answer\": \""
-      << sim::AnswerName(b.answer) << "\"}";
-  }
-  r << "\n  ],\n  \"status\": " << JsonQuote(w.Text(Ctl::txtMsg)) << ",\n  \"statuses\": [";
-  for (std::size_t i = 0; i < w.statuses.size(); ++i)
-    r << (i ? ", " : "") << JsonQuote(w.statuses[i]);
-  const RunState* run = world.tool ? &world.tool->run : nullptr;
-  r << "],\n  \"processed\": " << (run ? run->ProcessedCount : 0)
-    << ",\n  \"targets\": " << (run ? run->TargetCount : 0) << ",\n  \"trashed\": [";
-  const auto& trashed = world.edge->trashed();
-  for (std::size_t i = 0; i < trashed.size(); ++i) r << (i ? ", " : "") << JsonQuote(trashed[i]);
-  r << "],\n  \"trash_presses\": [";
-  const auto& presses = world.edge->trash_presses();
-  for (std::size_t i = 0; i < presses.size(); ++i)
-    r << (i ? ", " : "") << "{\"trashed\": " << JsonQuote(presses[i].trashed)
-      << ", \"judged\": " << JsonQuote(presses[i].judged) << "}";
-  r << "],\n  \"logs\": [";
-  for (std::size_t i = 0; i < logs.size(); ++i) r << (i ? ", " : "") << JsonQuote(logs[i]);
-  r << "],\n  \"controls\": {";
-  bool first = true;
-  for (const ControlLayout& layout : FormControls()) {
-    if (layout.kind != CtlKind::CheckBox && layout.kind != CtlKind::TextBox) continue;
-    r << (first ? "\n    " : ",\n    ") << JsonQuote(layout.name) << ": ";
-    if (layout.kind == CtlKind::CheckBox) {
-      r << (w.Checked(layout.id) ? "true" : "false");
-    } else {
-      r << JsonQuote(w.Text(layout.id));
-    }
-    first = false;
-  }
-  const Ctl focus = w.Focus();
-  r << "\n  },\n  \"focus\": " << JsonQuote(focus == Ctl::None ? "" : LayoutOf(focus).name)
-    << "\n}\n";
-  return r.str();
-}
 
 }  // namespace
 
@@ -227,7 +184,8 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
 
   if (!opt.report.empty()) {
     std::ofstream report(opt.report, std::ios::binary | std::ios::trunc);
-    report << Report(world, files.written);
+    report << Report(world.window, world.tool ? &world.tool->run : nullptr, world.edge->trashed(),
+                     world.edge->trash_presses(), files.written);
     if (!report) {
       err << opt.report << ": cannot be written\n";
       return 2;

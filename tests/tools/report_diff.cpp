@@ -1,0 +1,144 @@
+// trelbick-report-diff A.json B.json [--wine-prefix DIR]: compares two reports of the same
+// scenario (trelbick-sim's and a Windows program's) on what both must agree on: the messages in
+// order, the status texts, the counts, the items in the trash, the controls and the focus, and the
+// log rows (all but the read-at column and the time in the log's name). Windows paths of logs are
+// read from the Wine prefix. Exit 0 when they agree; 1 with the differences; 2 on bad input.
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "json.h"
+
+namespace {
+
+using trel::simcmd::JsonValue;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+const JsonValue* Get(const JsonValue& object, const std::string& key) {
+  for (const JsonValue& member : object.members) {
+    if (member.key == key) return &member;
+  }
+  return nullptr;
+}
+
+// A value as text, to compare and to show.
+std::string Text(const JsonValue* v) {
+  if (v == nullptr) return "(none)";
+  switch (v->type) {
+    case JsonValue::Type::Null:
+      return "null";
+    case JsonValue::Type::Bool:
+      return v->boolean ? "true" : "false";
+    case JsonValue::Type::Number: {
+      std::ostringstream s;
+      s << v->number;
+      return s.str();
+    }
+    case JsonValue::Type::String:
+      return trel::simcmd::JsonQuote(v->text);
+    case JsonValue::Type::Array: {
+      std::string s = "[";
+      for (const JsonValue& item : v->items) s += (s.size() > 1 ? ", " : "") + Text(&item);
+      return s + "]";
+    }
+    case JsonValue::Type::Object: {
+      std::string s = "{";
+      for (const JsonValue& m : v->members)
+        s += (s.size() > 1 ? ", " : "") + trel::simcmd::JsonQuote(m.key) + ": " + Text(&m);
+      return s + "}";
+    }
+  }
+  return {};
+}
+
+// The log's lines without the read-at column (the third) of the item rows.
+std::vector<std::string> LogRows(const std::string& bytes) {
+  std::vector<std::string> rows;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    std::size_t end = bytes.find("\r\n", pos);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(pos, end - pos);
+    pos = end + 2;
+    const std::size_t first = line.find(',');
+    const std::size_t second = first == std::string::npos ? first : line.find(',', first + 1);
+    const std::size_t third = second == std::string::npos ? second : line.find(',', second + 1);
+    if (!line.empty() && line[0] >= '0' && line[0] <= '9' && third != std::string::npos)
+      line.erase(second + 1, third - second - 1);
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+std::string LocalPath(std::string path, const std::string& prefix) {
+  if (prefix.empty() || path.size() < 3 || path[1] != ':') return path;
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return prefix + "/drive_" + static_cast<char>(std::tolower(path[0])) + path.substr(2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> files;
+  std::string prefix;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--wine-prefix" && i + 1 < argc) {
+      prefix = argv[++i];
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.size() != 2) {
+    std::cerr << "usage: trelbick-report-diff A.json B.json [--wine-prefix DIR]\n";
+    return 2;
+  }
+  JsonValue reports[2];
+  for (int i = 0; i < 2; ++i) {
+    trel::simcmd::JsonError error;
+    auto value = trel::simcmd::ParseJson(ReadFile(files[static_cast<std::size_t>(i)]), error);
+    if (!value) {
+      std::cerr << files[static_cast<std::size_t>(i)] << ":" << error.line << ":" << error.column
+                << ": " << error.message << "\n";
+      return 2;
+    }
+    reports[i] = *value;
+  }
+  int differences = 0;
+  for (const char* key :
+       {"messages", "status", "statuses", "processed", "targets", "trashed", "controls", "focus"}) {
+    const std::string a = Text(Get(reports[0], key));
+    const std::string b = Text(Get(reports[1], key));
+    if (a != b) {
+      ++differences;
+      std::cout << key << " differ:\n  " << a << "\n  " << b << "\n";
+    }
+  }
+  const JsonValue* logs[2] = {Get(reports[0], "logs"), Get(reports[1], "logs")};
+  const std::size_t count[2] = {logs[0] ? logs[0]->items.size() : 0,
+                                logs[1] ? logs[1]->items.size() : 0};
+  if (count[0] != count[1]) {
+    ++differences;
+    std::cout << "logs differ: " << count[0] << " against " << count[1] << " files\n";
+  } else {
+    for (std::size_t i = 0; i < count[0]; ++i) {
+      const auto a = LogRows(ReadFile(LocalPath(logs[0]->items[i].text, prefix)));
+      const auto b = LogRows(ReadFile(LocalPath(logs[1]->items[i].text, prefix)));
+      if (a != b) {
+        ++differences;
+        std::cout << "log " << i + 1 << " differs (" << a.size() << " against " << b.size()
+                  << " lines)\n";
+      }
+    }
+  }
+  if (differences == 0) std::cout << "same\n";
+  return differences == 0 ? 0 : 1;
+}

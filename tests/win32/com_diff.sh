@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The differential test of the COM UI Automation backend: each scenario runs once on trelbick-sim
+# and once through the COM backend under Wine, against the tests' own automation server
+# (registered in the test prefix as CUIAutomation8 and CUIAutomation); both reports must agree,
+# and the server must have got back every object it handed out.
+# Usage: com_diff.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR
+set -uo pipefail
+win=$(cd "$1" && pwd)
+linux=$(cd "$2" && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
+export WINEPREFIX=$win/../wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+out=$win/com-diff
+rm -rf "$out"; mkdir -p "$out"
+
+# The server is registered for this test only: other tests need a prefix without UI Automation.
+unregister() {
+  for clsid in '{e22ad333-b25f-460c-83d0-0581107395c9}' '{ff48dba4-60ef-4201-aa87-54103eef594e}'; do
+    wine reg delete "HKLM\\Software\\Classes\\CLSID\\$clsid" /f >/dev/null 2>&1
+  done
+  wineserver -k 2>/dev/null
+}
+trap unregister EXIT
+dll=$(winepath -w "$win/uia_server.dll" 2>/dev/null)
+for clsid in '{e22ad333-b25f-460c-83d0-0581107395c9}' '{ff48dba4-60ef-4201-aa87-54103eef594e}'; do
+  key="HKLM\\Software\\Classes\\CLSID\\$clsid\\InprocServer32"
+  wine reg add "$key" /ve /d "$dll" /f >/dev/null 2>&1
+  wine reg add "$key" /v ThreadingModel /d Both /f >/dev/null 2>&1
+done
+docs=$WINEPREFIX/drive_c/users/$(whoami)/Documents
+
+failures=0
+passed=0
+run() {  # run NAME SCENARIO (SCENARIO "" for the built-in sample)
+  local name=$1 scenario=$2
+  rm -f "$docs"/*.csv
+  export TRELBICK_UIA_LOG=$out/$name.server.log
+  if [ -n "$scenario" ]; then
+    "$linux/trelbick-sim" "$scenario" --documents "$out/$name.docs" --report "$out/$name.sim.json" \
+      >/dev/null
+    wine "$win/trelbick_com_run.exe" "$(winepath -w "$scenario")" \
+      "$(winepath -w "$out/$name.com.json")" 2>/dev/null
+  else
+    "$linux/trelbick-sim" --documents "$out/$name.docs" --report "$out/$name.sim.json" >/dev/null
+    wine "$win/trelbick_com_run.exe" --sample "$(winepath -w "$out/$name.com.json")" 2>/dev/null
+  fi
+  local diff leaks refused
+  diff=$("$linux/trelbick-report-diff" "$out/$name.sim.json" "$out/$name.com.json" \
+           --wine-prefix "$WINEPREFIX")
+  leaks=$(tr -d '\r' < "$out/$name.server.log" | sed -n 's/.*never released: //p' | tail -1)
+  refused=$(grep -c '^refused' "$out/$name.server.log")
+  if [ "$diff" == "same" ] && [ "$leaks" == "0" ] && [ "$refused" == "0" ]; then
+    passed=$((passed + 1)); echo "  ok   $name"
+  else
+    failures=$((failures + 1))
+    echo "  FAIL $name: never released [$leaks], refused calls [$refused]"
+    echo "$diff" | sed 's/^/       /'
+    grep '^refused' "$out/$name.server.log" | head -5 | sed 's/^/       /'
+  fi
+}
+
+echo "== the COM backend against the tests' automation server, compared with trelbick-sim =="
+run sample ""
+for scenario in "$root"/tests/tools/scenarios/*.json; do
+  name=$(basename "$scenario" .json)
+  [ "$name" == end_pressed ] && continue  # End at a given item needs the simulated page's clock
+  run "$name" "$scenario"
+done
+echo "COM differential: $passed passed, $failures failed"
+[ $failures -eq 0 ]

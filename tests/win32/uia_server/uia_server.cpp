@@ -1,0 +1,715 @@
+// A test-only in-process COM server that stands in for the platform's UI Automation client in a
+// test Wine prefix: CUIAutomation8 and CUIAutomation hand out an IUIAutomation over the tool's own
+// simulated Edge and Google Photos viewer, on a real clock. It serves the part of the client that
+// the tool uses, answers E_NOTIMPL to every other method, refuses what the platform refuses (with
+// a line in its log), and counts the objects it hands out.
+//
+// Environment: TRELBICK_UIA_SCENARIO (a scenario file of trelbick-sim; the built-in sample when
+// unset), TRELBICK_UIA_LOG (its log: refused calls, objects never released), TRELBICK_UIA_STATE
+// (rewritten after every press: the ids of the items in the trash, one a line).
+#define CINTERFACE
+#define COBJMACROS
+// clang-format off
+#include <initguid.h>
+#include <windows.h>
+#include <ole2.h>
+#include <uiautomationclient.h>
+// clang-format on
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "sample_scenario.h"
+#include "scenario.h"
+#include "sim/sim_edge.h"
+#include "sim/sim_tree.h"
+#include "win32/wide_text.h"
+#include "win32/win_clock.h"
+
+namespace {
+
+using trel::uia::ConditionRef;
+using trel::uia::ElementRef;
+
+const IID kIidInvokePattern = {
+    0xfb377fbe, 0x8ea6, 0x46d5, {0x9c, 0x73, 0x64, 0x99, 0x64, 0x2d, 0x30, 0x59}};
+
+// --- the log and the count of objects ------------------------------------------------------
+
+std::atomic<long> g_live{0};
+std::atomic<long> g_made{0};
+std::atomic<long> g_server_locks{0};
+
+// A variable of the process's environment (as the program sees it, also when it set it itself).
+std::wstring Env(const wchar_t* name) {
+  wchar_t buffer[1024] = {};
+  const DWORD n = GetEnvironmentVariableW(name, buffer, 1024);
+  return n > 0 && n < 1024 ? std::wstring(buffer, n) : std::wstring();
+}
+
+void Log(const std::string& line) {
+  const std::wstring path = Env(L"TRELBICK_UIA_LOG");
+  if (path.empty()) return;
+  std::ofstream out(trel::win32::Utf8(path), std::ios::binary | std::ios::app);
+  out << line << "\n";
+}
+
+HRESULT Refuse(const char* method, const std::string& why, HRESULT hr) {
+  Log(std::string("refused: ") + method + ": " + why);
+  return hr;
+}
+
+// --- the simulated page ----------------------------------------------------------------------
+
+struct World {
+  trel::win32::WinClock clock;
+  trel::sim::SimTree tree{clock};
+  std::unique_ptr<trel::sim::SimEdge> edge;
+  trel::uia::AutomationRef automation;
+  trel::uia::TreeWalkerRef walker;
+};
+
+World* g_world = nullptr;
+
+void WriteState() {
+  const std::wstring path = Env(L"TRELBICK_UIA_STATE");
+  if (path.empty() || g_world == nullptr || !g_world->edge) return;
+  std::ofstream out(trel::win32::Utf8(path), std::ios::binary | std::ios::trunc);
+  for (const std::string& id : g_world->edge->trashed()) out << id << "\n";
+}
+
+World* TheWorld() {
+  if (g_world != nullptr) return g_world;
+  std::string text = trel::simcmd::SampleScenario();
+  if (const std::wstring path = Env(L"TRELBICK_UIA_SCENARIO"); !path.empty()) {
+    std::ifstream in(trel::win32::Utf8(path), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+  }
+  std::string error;
+  auto scenario = trel::simcmd::ReadScenario(text, error);
+  if (!scenario) {
+    Log("the scenario cannot be read: " + error);
+    return nullptr;
+  }
+  auto* world = new World;
+  world->edge =
+      std::make_unique<trel::sim::SimEdge>(world->tree, scenario->browser, scenario->items);
+  auto automation = world->tree.factory().Create();
+  if (!automation.ok() || !automation.value) {
+    delete world;
+    return nullptr;
+  }
+  world->automation = automation.value;
+  world->walker = world->automation->ControlViewWalker().value;
+  g_world = world;
+  return g_world;
+}
+
+// --- objects ---------------------------------------------------------------------------------
+
+HRESULT STDMETHODCALLTYPE NotImplemented() {
+  return E_NOTIMPL;
+}
+
+// Fills every slot of a vtable with NotImplemented; the slots that are served are set after.
+template <class Vtbl>
+void FillNotImplemented(Vtbl& vtbl) {
+  auto* slots = reinterpret_cast<unsigned char*>(&vtbl);
+  HRESULT(STDMETHODCALLTYPE * stub)() = &NotImplemented;
+  for (std::size_t i = 0; i + sizeof stub <= sizeof vtbl; i += sizeof stub)
+    std::memcpy(slots + i, &stub, sizeof stub);
+}
+
+// Every object: the interface's vtable pointer first, then a count and what it stands for.
+template <class Iface, class Payload>
+struct Object {
+  Iface iface;
+  LONG refs;
+  Payload payload;
+};
+
+template <class Obj>
+Obj* Make(void* vtbl, decltype(Obj::payload) payload) {
+  auto* o = new Obj{};
+  std::memcpy(&o->iface, &vtbl, sizeof vtbl);
+  o->refs = 1;
+  o->payload = std::move(payload);
+  ++g_live;
+  ++g_made;
+  return o;
+}
+
+template <class Obj>
+ULONG AddRefOf(void* self) {
+  return static_cast<ULONG>(InterlockedIncrement(&static_cast<Obj*>(self)->refs));
+}
+
+template <class Obj>
+ULONG ReleaseOf(void* self) {
+  auto* o = static_cast<Obj*>(self);
+  const LONG n = InterlockedDecrement(&o->refs);
+  if (n == 0) {
+    delete o;
+    --g_live;
+  }
+  return static_cast<ULONG>(n);
+}
+
+using ElementObj = Object<IUIAutomationElement, ElementRef>;
+using ArrayObj = Object<IUIAutomationElementArray, trel::uia::ElementListRef>;
+using WalkerObj = Object<IUIAutomationTreeWalker, trel::uia::TreeWalkerRef>;
+using CondObj = Object<IUIAutomationPropertyCondition, ConditionRef>;
+struct InvokeIface {
+  void* lpVtbl;
+};
+using InvokeObj = Object<InvokeIface, trel::uia::InvokePatternRef>;
+using AutomationObj = Object<IUIAutomation, int>;
+
+IUIAutomationElementVtbl g_element_vtbl;
+IUIAutomationElementArrayVtbl g_array_vtbl;
+IUIAutomationTreeWalkerVtbl g_walker_vtbl;
+IUIAutomationPropertyConditionVtbl g_condition_vtbl;
+struct InvokeVtbl {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(void*, REFIID, void**);
+  ULONG(STDMETHODCALLTYPE* AddRef)(void*);
+  ULONG(STDMETHODCALLTYPE* Release)(void*);
+  HRESULT(STDMETHODCALLTYPE* Invoke)(void*);
+} g_invoke_vtbl;
+IUIAutomationVtbl g_automation_vtbl;
+
+IUIAutomationElement* NewElement(const ElementRef& element) {
+  return &Make<ElementObj>(&g_element_vtbl, element)->iface;
+}
+
+ElementObj* OwnElement(IUIAutomationElement* e) {
+  if (e == nullptr || e->lpVtbl != &g_element_vtbl) return nullptr;
+  return reinterpret_cast<ElementObj*>(e);
+}
+
+CondObj* OwnCondition(IUIAutomationCondition* c) {
+  if (c == nullptr || reinterpret_cast<void*>(c->lpVtbl) != &g_condition_vtbl) return nullptr;
+  return reinterpret_cast<CondObj*>(c);
+}
+
+// Every object's interface is one vtable pointer, so its count sits at the same place in all.
+HRESULT QueryFor(void* self, REFIID riid, void** out, const IID& own) {
+  if (out == nullptr) return E_POINTER;
+  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, own)) {
+    *out = self;
+    InterlockedIncrement(&static_cast<ElementObj*>(self)->refs);
+    return S_OK;
+  }
+  *out = nullptr;
+  return E_NOINTERFACE;
+}
+
+bool ValidScope(TreeScope scope) {
+  const int s = static_cast<int>(scope);
+  return s >= 1 && s <= 7;  // Element, Children, Descendants and their unions
+}
+
+// --- IUIAutomationElement --------------------------------------------------------------------
+
+HRESULT STDMETHODCALLTYPE ElQuery(IUIAutomationElement* self, REFIID riid, void** out) {
+  return QueryFor(self, riid, out, IID_IUIAutomationElement);
+}
+ULONG STDMETHODCALLTYPE ElAddRef(IUIAutomationElement* self) {
+  return AddRefOf<ElementObj>(self);
+}
+ULONG STDMETHODCALLTYPE ElRelease(IUIAutomationElement* self) {
+  return ReleaseOf<ElementObj>(self);
+}
+
+HRESULT STDMETHODCALLTYPE ElFindFirst(IUIAutomationElement* self, TreeScope scope,
+                                      IUIAutomationCondition* condition,
+                                      IUIAutomationElement** found) {
+  if (found == nullptr) return Refuse("FindFirst", "null out-pointer", E_POINTER);
+  *found = nullptr;
+  if (!ValidScope(scope))
+    return Refuse("FindFirst", "scope " + std::to_string(static_cast<int>(scope)), E_INVALIDARG);
+  CondObj* c = OwnCondition(condition);
+  if (c == nullptr) return Refuse("FindFirst", "a condition that is not its own", E_INVALIDARG);
+  auto result =
+      OwnElement(self)->payload->FindFirst(static_cast<trel::uia::TreeScope>(scope), c->payload);
+  if (!result.ok()) return result.status;
+  if (result.value) *found = NewElement(result.value);
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ElFindAll(IUIAutomationElement* self, TreeScope scope,
+                                    IUIAutomationCondition* condition,
+                                    IUIAutomationElementArray** found) {
+  if (found == nullptr) return Refuse("FindAll", "null out-pointer", E_POINTER);
+  *found = nullptr;
+  if (!ValidScope(scope))
+    return Refuse("FindAll", "scope " + std::to_string(static_cast<int>(scope)), E_INVALIDARG);
+  CondObj* c = OwnCondition(condition);
+  if (c == nullptr) return Refuse("FindAll", "a condition that is not its own", E_INVALIDARG);
+  auto result =
+      OwnElement(self)->payload->FindAll(static_cast<trel::uia::TreeScope>(scope), c->payload);
+  if (!result.ok()) return result.status;
+  *found = &Make<ArrayObj>(&g_array_vtbl, result.value)->iface;
+  return S_OK;
+}
+
+BSTR Bstr(const std::string& utf8) {
+  return SysAllocString(trel::win32::Wide(utf8).c_str());
+}
+
+HRESULT STDMETHODCALLTYPE ElName(IUIAutomationElement* self, BSTR* out) {
+  if (out == nullptr) return Refuse("get_CurrentName", "null out-pointer", E_POINTER);
+  *out = nullptr;
+  auto name = OwnElement(self)->payload->CurrentName();
+  if (!name.ok()) return name.status;
+  *out = Bstr(name.value);
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ElType(IUIAutomationElement* self, CONTROLTYPEID* out) {
+  if (out == nullptr) return Refuse("get_CurrentControlType", "null out-pointer", E_POINTER);
+  *out = 0;
+  auto type = OwnElement(self)->payload->CurrentControlType();
+  if (!type.ok()) return type.status;
+  *out = type.value;
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ElEnabled(IUIAutomationElement* self, BOOL* out) {
+  if (out == nullptr) return Refuse("get_CurrentIsEnabled", "null out-pointer", E_POINTER);
+  *out = FALSE;
+  auto enabled = OwnElement(self)->payload->CurrentIsEnabled();
+  if (!enabled.ok()) return enabled.status;
+  *out = enabled.value ? TRUE : FALSE;
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ElProperty(IUIAutomationElement* self, PROPERTYID id, VARIANT* out) {
+  if (out == nullptr) return Refuse("GetCurrentPropertyValue", "null out-pointer", E_POINTER);
+  VariantInit(out);
+  if (id < 30000 || id >= 30200)
+    return Refuse("GetCurrentPropertyValue", "property " + std::to_string(id), E_INVALIDARG);
+  ElementRef& e = OwnElement(self)->payload;
+  switch (id) {
+    case UIA_NamePropertyId: {
+      auto name = e->CurrentName();
+      if (!name.ok()) return name.status;
+      out->vt = VT_BSTR;
+      out->bstrVal = Bstr(name.value);
+      return S_OK;
+    }
+    case UIA_ControlTypePropertyId: {
+      auto type = e->CurrentControlType();
+      if (!type.ok()) return type.status;
+      out->vt = VT_I4;
+      out->lVal = type.value;
+      return S_OK;
+    }
+    case UIA_IsEnabledPropertyId: {
+      auto enabled = e->CurrentIsEnabled();
+      if (!enabled.ok()) return enabled.status;
+      out->vt = VT_BOOL;
+      out->boolVal = enabled.value ? VARIANT_TRUE : VARIANT_FALSE;
+      return S_OK;
+    }
+    default: {
+      auto value = e->GetCurrentPropertyValue(id);
+      if (!value.ok()) return value.status;
+      if (const bool* b = std::get_if<bool>(&value.value)) {
+        out->vt = VT_BOOL;
+        out->boolVal = *b ? VARIANT_TRUE : VARIANT_FALSE;
+      } else if (const int32_t* i = std::get_if<int32_t>(&value.value)) {
+        out->vt = VT_I4;
+        out->lVal = *i;
+      } else if (const std::string* s = std::get_if<std::string>(&value.value)) {
+        out->vt = VT_BSTR;
+        out->bstrVal = Bstr(*s);
+      }
+      return S_OK;  // a property the element does not have: VT_EMPTY
+    }
+  }
+}
+
+HRESULT STDMETHODCALLTYPE ElPattern(IUIAutomationElement* self, PATTERNID id, IUnknown** out) {
+  if (out == nullptr) return Refuse("GetCurrentPattern", "null out-pointer", E_POINTER);
+  *out = nullptr;
+  if (id < 10000 || id >= 10050)
+    return Refuse("GetCurrentPattern", "pattern " + std::to_string(id), E_INVALIDARG);
+  auto pattern = OwnElement(self)->payload->GetCurrentPattern(id);
+  if (!pattern.ok()) return pattern.status;
+  if (!pattern.value) return S_OK;
+  auto invoke = pattern.value->AsInvokePattern();
+  if (!invoke) return S_OK;
+  *out = reinterpret_cast<IUnknown*>(&Make<InvokeObj>(&g_invoke_vtbl, invoke)->iface);
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ElRuntimeId(IUIAutomationElement* self, SAFEARRAY** out) {
+  if (out == nullptr) return Refuse("GetRuntimeId", "null out-pointer", E_POINTER);
+  *out = nullptr;
+  auto id = OwnElement(self)->payload->GetRuntimeId();
+  if (!id.ok()) return id.status;
+  *out = SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(id.value.size()));
+  for (LONG i = 0; i < static_cast<LONG>(id.value.size()); ++i) {
+    LONG part = id.value[static_cast<std::size_t>(i)];
+    SafeArrayPutElement(*out, &i, &part);
+  }
+  return S_OK;
+}
+
+// --- IUIAutomationElementArray ---------------------------------------------------------------
+
+HRESULT STDMETHODCALLTYPE ArQuery(IUIAutomationElementArray* self, REFIID riid, void** out) {
+  return QueryFor(self, riid, out, IID_IUIAutomationElementArray);
+}
+ULONG STDMETHODCALLTYPE ArAddRef(IUIAutomationElementArray* self) {
+  return AddRefOf<ArrayObj>(self);
+}
+ULONG STDMETHODCALLTYPE ArRelease(IUIAutomationElementArray* self) {
+  return ReleaseOf<ArrayObj>(self);
+}
+HRESULT STDMETHODCALLTYPE ArLength(IUIAutomationElementArray* self, int* out) {
+  if (out == nullptr) return Refuse("get_Length", "null out-pointer", E_POINTER);
+  auto length = reinterpret_cast<ArrayObj*>(self)->payload->Length();
+  *out = length.value;
+  return length.status;
+}
+HRESULT STDMETHODCALLTYPE ArGet(IUIAutomationElementArray* self, int index,
+                                IUIAutomationElement** out) {
+  if (out == nullptr) return Refuse("GetElement", "null out-pointer", E_POINTER);
+  *out = nullptr;
+  auto element = reinterpret_cast<ArrayObj*>(self)->payload->GetElement(index);
+  if (!element.ok()) return Refuse("GetElement", "index " + std::to_string(index), E_INVALIDARG);
+  *out = NewElement(element.value);
+  return S_OK;
+}
+
+// --- IUIAutomationTreeWalker -----------------------------------------------------------------
+
+HRESULT STDMETHODCALLTYPE WaQuery(IUIAutomationTreeWalker* self, REFIID riid, void** out) {
+  return QueryFor(self, riid, out, IID_IUIAutomationTreeWalker);
+}
+ULONG STDMETHODCALLTYPE WaAddRef(IUIAutomationTreeWalker* self) {
+  return AddRefOf<WalkerObj>(self);
+}
+ULONG STDMETHODCALLTYPE WaRelease(IUIAutomationTreeWalker* self) {
+  return ReleaseOf<WalkerObj>(self);
+}
+HRESULT STDMETHODCALLTYPE WaNext(IUIAutomationTreeWalker* self, IUIAutomationElement* element,
+                                 IUIAutomationElement** out) {
+  if (out == nullptr) return Refuse("GetNextSiblingElement", "null out-pointer", E_POINTER);
+  *out = nullptr;
+  ElementObj* e = OwnElement(element);
+  if (e == nullptr)
+    return Refuse("GetNextSiblingElement", "an element that is not its own", E_INVALIDARG);
+  auto next = reinterpret_cast<WalkerObj*>(self)->payload->GetNextSiblingElement(e->payload);
+  if (!next.ok()) return next.status;
+  if (next.value) *out = NewElement(next.value);
+  return S_OK;
+}
+
+// --- conditions ------------------------------------------------------------------------------
+
+HRESULT STDMETHODCALLTYPE CoQuery(IUIAutomationPropertyCondition* self, REFIID riid, void** out) {
+  if (out != nullptr && IsEqualIID(riid, IID_IUIAutomationCondition)) {
+    *out = self;
+    AddRefOf<CondObj>(self);
+    return S_OK;
+  }
+  return QueryFor(self, riid, out, IID_IUIAutomationPropertyCondition);
+}
+ULONG STDMETHODCALLTYPE CoAddRef(IUIAutomationPropertyCondition* self) {
+  return AddRefOf<CondObj>(self);
+}
+ULONG STDMETHODCALLTYPE CoRelease(IUIAutomationPropertyCondition* self) {
+  return ReleaseOf<CondObj>(self);
+}
+
+IUIAutomationCondition* NewCondition(const ConditionRef& c) {
+  return reinterpret_cast<IUIAutomationCondition*>(&Make<CondObj>(&g_condition_vtbl, c)->iface);
+}
+
+// The value a property condition needs: the platform refuses a VARIANT of another type.
+HRESULT ConditionValue(const char* method, PROPERTYID id, const VARIANT& v,
+                       trel::uia::PropertyValue& out) {
+  switch (id) {
+    case UIA_NamePropertyId:
+    case UIA_ClassNamePropertyId:
+    case UIA_AutomationIdPropertyId:
+      if (v.vt != VT_BSTR) break;
+      out = trel::win32::Utf8(v.bstrVal ? v.bstrVal : L"");
+      return S_OK;
+    case UIA_ControlTypePropertyId:
+      if (v.vt != VT_I4) break;
+      out = static_cast<int32_t>(v.lVal);
+      return S_OK;
+    case UIA_IsEnabledPropertyId:
+      if (v.vt != VT_BOOL) break;
+      out = v.boolVal != VARIANT_FALSE;
+      return S_OK;
+    default:
+      return Refuse(method, "property " + std::to_string(id), E_INVALIDARG);
+  }
+  return Refuse(method,
+                "property " + std::to_string(id) + " with VARIANT type " + std::to_string(v.vt),
+                E_INVALIDARG);
+}
+
+// --- IUIAutomation ---------------------------------------------------------------------------
+
+HRESULT STDMETHODCALLTYPE AuQuery(IUIAutomation* self, REFIID riid, void** out) {
+  return QueryFor(self, riid, out, IID_IUIAutomation);
+}
+ULONG STDMETHODCALLTYPE AuAddRef(IUIAutomation* self) {
+  return AddRefOf<AutomationObj>(self);
+}
+ULONG STDMETHODCALLTYPE AuRelease(IUIAutomation* self) {
+  return ReleaseOf<AutomationObj>(self);
+}
+
+HRESULT STDMETHODCALLTYPE AuRoot(IUIAutomation*, IUIAutomationElement** out) {
+  if (out == nullptr) return Refuse("GetRootElement", "null out-pointer", E_POINTER);
+  *out = NewElement(g_world->automation->ElementFromDesktopHandle().value);
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE AuFromHandle(IUIAutomation*, UIA_HWND hwnd, IUIAutomationElement** out) {
+  if (out == nullptr) return Refuse("ElementFromHandle", "null out-pointer", E_POINTER);
+  *out = nullptr;
+  if (hwnd != GetDesktopWindow())
+    return Refuse("ElementFromHandle", "a window the simulated page does not have", E_INVALIDARG);
+  *out = NewElement(g_world->automation->ElementFromDesktopHandle().value);
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE AuControlWalker(IUIAutomation*, IUIAutomationTreeWalker** out) {
+  if (out == nullptr) return Refuse("get_ControlViewWalker", "null out-pointer", E_POINTER);
+  *out = &Make<WalkerObj>(&g_walker_vtbl, g_world->walker)->iface;
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE AuTrue(IUIAutomation*, IUIAutomationCondition** out) {
+  if (out == nullptr) return Refuse("CreateTrueCondition", "null out-pointer", E_POINTER);
+  *out = NewCondition(trel::sim::SimTree::TrueCondition());
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE AuPropertyEx(IUIAutomation*, PROPERTYID id, VARIANT value,
+                                       PropertyConditionFlags flags, IUIAutomationCondition** out) {
+  if (out == nullptr) return Refuse("CreatePropertyConditionEx", "null out-pointer", E_POINTER);
+  *out = nullptr;
+  if (static_cast<int>(flags) < 0 || static_cast<int>(flags) > 3)
+    return Refuse("CreatePropertyConditionEx", "flags " + std::to_string(flags), E_INVALIDARG);
+  if (flags != PropertyConditionFlags_None)
+    Log("CreatePropertyConditionEx: flags " + std::to_string(flags) + " served as none");
+  trel::uia::PropertyValue v;
+  if (HRESULT hr = ConditionValue("CreatePropertyConditionEx", id, value, v); FAILED(hr)) return hr;
+  auto c = g_world->automation->CreatePropertyCondition(id, v);
+  if (!c.ok()) return c.status;
+  *out = NewCondition(c.value);
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE AuProperty(IUIAutomation* self, PROPERTYID id, VARIANT value,
+                                     IUIAutomationCondition** out) {
+  if (out == nullptr) return Refuse("CreatePropertyCondition", "null out-pointer", E_POINTER);
+  *out = nullptr;
+  trel::uia::PropertyValue v;
+  if (HRESULT hr = ConditionValue("CreatePropertyCondition", id, value, v); FAILED(hr)) return hr;
+  return AuPropertyEx(self, id, value, PropertyConditionFlags_None, out);
+}
+
+HRESULT STDMETHODCALLTYPE AuAnd(IUIAutomation*, IUIAutomationCondition* a,
+                                IUIAutomationCondition* b, IUIAutomationCondition** out) {
+  if (out == nullptr) return Refuse("CreateAndCondition", "null out-pointer", E_POINTER);
+  *out = nullptr;
+  CondObj* ca = OwnCondition(a);
+  CondObj* cb = OwnCondition(b);
+  if (ca == nullptr || cb == nullptr)
+    return Refuse("CreateAndCondition", "a condition that is not its own", E_INVALIDARG);
+  auto c = g_world->automation->CreateAndCondition(ca->payload, cb->payload);
+  if (!c.ok()) return c.status;
+  *out = NewCondition(c.value);
+  return S_OK;
+}
+
+bool ReadIds(SAFEARRAY* a, trel::uia::RuntimeId& out) {
+  VARTYPE type = VT_EMPTY;
+  if (a == nullptr || SafeArrayGetDim(a) != 1 || FAILED(SafeArrayGetVartype(a, &type)) ||
+      type != VT_I4)
+    return false;
+  LONG lower = 0;
+  LONG upper = -1;
+  SafeArrayGetLBound(a, 1, &lower);
+  SafeArrayGetUBound(a, 1, &upper);
+  for (LONG i = lower; i <= upper; ++i) {
+    LONG v = 0;
+    SafeArrayGetElement(a, &i, &v);
+    out.push_back(v);
+  }
+  return true;
+}
+
+HRESULT STDMETHODCALLTYPE AuCompareIds(IUIAutomation*, SAFEARRAY* a, SAFEARRAY* b, BOOL* same) {
+  if (same == nullptr) return Refuse("CompareRuntimeIds", "null out-pointer", E_POINTER);
+  trel::uia::RuntimeId ia;
+  trel::uia::RuntimeId ib;
+  if (!ReadIds(a, ia) || !ReadIds(b, ib))
+    return Refuse("CompareRuntimeIds", "an array that is no runtime id", E_INVALIDARG);
+  *same = ia == ib ? TRUE : FALSE;
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE AuCompareElements(IUIAutomation*, IUIAutomationElement* a,
+                                            IUIAutomationElement* b, BOOL* same) {
+  if (same == nullptr) return Refuse("CompareElements", "null out-pointer", E_POINTER);
+  ElementObj* ea = OwnElement(a);
+  ElementObj* eb = OwnElement(b);
+  if (ea == nullptr || eb == nullptr)
+    return Refuse("CompareElements", "an element that is not its own", E_INVALIDARG);
+  auto ia = ea->payload->GetRuntimeId();
+  auto ib = eb->payload->GetRuntimeId();
+  *same = ia.ok() && ib.ok() && ia.value == ib.value ? TRUE : FALSE;
+  return S_OK;
+}
+
+// --- IUIAutomationInvokePattern --------------------------------------------------------------
+
+HRESULT STDMETHODCALLTYPE InQuery(void* self, REFIID riid, void** out) {
+  return QueryFor(self, riid, out, kIidInvokePattern);
+}
+ULONG STDMETHODCALLTYPE InAddRef(void* self) {
+  return AddRefOf<InvokeObj>(self);
+}
+ULONG STDMETHODCALLTYPE InRelease(void* self) {
+  return ReleaseOf<InvokeObj>(self);
+}
+HRESULT STDMETHODCALLTYPE InInvoke(void* self) {
+  const HRESULT hr = static_cast<InvokeObj*>(self)->payload->Invoke();
+  WriteState();
+  return hr;
+}
+
+// --- the class factory -----------------------------------------------------------------------
+
+struct Factory {
+  IClassFactory iface;
+};
+
+HRESULT STDMETHODCALLTYPE FaQuery(IClassFactory* self, REFIID riid, void** out) {
+  if (out == nullptr) return E_POINTER;
+  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
+    *out = self;
+    return S_OK;
+  }
+  *out = nullptr;
+  return E_NOINTERFACE;
+}
+ULONG STDMETHODCALLTYPE FaAddRef(IClassFactory*) {
+  return 2;
+}
+ULONG STDMETHODCALLTYPE FaRelease(IClassFactory*) {
+  return 1;
+}
+HRESULT STDMETHODCALLTYPE FaCreate(IClassFactory*, IUnknown* outer, REFIID riid, void** out) {
+  if (out == nullptr) return E_POINTER;
+  *out = nullptr;
+  if (outer != nullptr) return CLASS_E_NOAGGREGATION;
+  if (TheWorld() == nullptr) return E_FAIL;
+  auto* automation = Make<AutomationObj>(&g_automation_vtbl, 0);
+  const HRESULT hr = AuQuery(&automation->iface, riid, out);
+  AuRelease(&automation->iface);
+  return hr;
+}
+HRESULT STDMETHODCALLTYPE FaLock(IClassFactory*, BOOL lock) {
+  lock ? ++g_server_locks : --g_server_locks;
+  return S_OK;
+}
+
+IClassFactoryVtbl g_factory_vtbl = {FaQuery, FaAddRef, FaRelease, FaCreate, FaLock};
+Factory g_factory = {{&g_factory_vtbl}};
+
+void BuildVtables() {
+  FillNotImplemented(g_element_vtbl);
+  g_element_vtbl.QueryInterface = ElQuery;
+  g_element_vtbl.AddRef = ElAddRef;
+  g_element_vtbl.Release = ElRelease;
+  g_element_vtbl.FindFirst = ElFindFirst;
+  g_element_vtbl.FindAll = ElFindAll;
+  g_element_vtbl.get_CurrentName = ElName;
+  g_element_vtbl.get_CurrentControlType = ElType;
+  g_element_vtbl.get_CurrentIsEnabled = ElEnabled;
+  g_element_vtbl.GetCurrentPropertyValue = ElProperty;
+  g_element_vtbl.GetCurrentPattern = ElPattern;
+  g_element_vtbl.GetRuntimeId = ElRuntimeId;
+
+  FillNotImplemented(g_array_vtbl);
+  g_array_vtbl.QueryInterface = ArQuery;
+  g_array_vtbl.AddRef = ArAddRef;
+  g_array_vtbl.Release = ArRelease;
+  g_array_vtbl.get_Length = ArLength;
+  g_array_vtbl.GetElement = ArGet;
+
+  FillNotImplemented(g_walker_vtbl);
+  g_walker_vtbl.QueryInterface = WaQuery;
+  g_walker_vtbl.AddRef = WaAddRef;
+  g_walker_vtbl.Release = WaRelease;
+  g_walker_vtbl.GetNextSiblingElement = WaNext;
+
+  FillNotImplemented(g_condition_vtbl);
+  g_condition_vtbl.QueryInterface = CoQuery;
+  g_condition_vtbl.AddRef = CoAddRef;
+  g_condition_vtbl.Release = CoRelease;
+
+  g_invoke_vtbl = {InQuery, InAddRef, InRelease, InInvoke};
+
+  FillNotImplemented(g_automation_vtbl);
+  g_automation_vtbl.QueryInterface = AuQuery;
+  g_automation_vtbl.AddRef = AuAddRef;
+  g_automation_vtbl.Release = AuRelease;
+  g_automation_vtbl.CompareElements = AuCompareElements;
+  g_automation_vtbl.CompareRuntimeIds = AuCompareIds;
+  g_automation_vtbl.GetRootElement = AuRoot;
+  g_automation_vtbl.ElementFromHandle = AuFromHandle;
+  g_automation_vtbl.get_ControlViewWalker = AuControlWalker;
+  g_automation_vtbl.CreateTrueCondition = AuTrue;
+  g_automation_vtbl.CreatePropertyCondition = AuProperty;
+  g_automation_vtbl.CreatePropertyConditionEx = AuPropertyEx;
+  g_automation_vtbl.CreateAndCondition = AuAnd;
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) BuildVtables();
+  if (reason == DLL_PROCESS_DETACH) {
+    WriteState();
+    Log("objects handed out: " + std::to_string(g_made.load()) +
+        ", never released: " + std::to_string(g_live.load()));
+  }
+  return TRUE;
+}
+
+HRESULT WINAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** out) {
+  if (out == nullptr) return E_POINTER;
+  *out = nullptr;
+  if (!IsEqualCLSID(clsid, CLSID_CUIAutomation8) && !IsEqualCLSID(clsid, CLSID_CUIAutomation))
+    return CLASS_E_CLASSNOTAVAILABLE;
+  return FaQuery(&g_factory.iface, riid, out);
+}
+
+// The simulated page lives as long as the process: the server is never unloaded before.
+HRESULT WINAPI DllCanUnloadNow() {
+  return S_FALSE;
+}
+
+}  // extern "C"

@@ -1,0 +1,52 @@
+#include "report.h"
+
+#include <sstream>
+
+#include "common/form_layout.h"
+#include "json.h"
+
+namespace trel::simcmd {
+
+std::string Report(sim::SimWindow& w, const RunState* run, const std::vector<std::string>& trashed,
+                   const std::vector<sim::TrashPress>& presses,
+                   const std::vector<std::string>& logs) {
+  std::ostringstream r;
+  r << "{\n  \"messages\": [";
+  for (std::size_t i = 0; i < w.boxes.size(); ++i) {
+    const auto& b = w.boxes[i];
+    r << (i ? "," : "") << "\n    {\"title\": " << JsonQuote(b.title)
+      << ", \"text\": " << JsonQuote(b.text) << ", \"buttons\": \"" << sim::ButtonsName(b.buttons)
+      << "\", \"icon\": \"" << sim::IconName(b.icon) << "\", \"answer\": \""
+      << sim::AnswerName(b.answer) << "\"}";
+  }
+  r << "\n  ],\n  \"status\": " << JsonQuote(w.Text(Ctl::txtMsg)) << ",\n  \"statuses\": [";
+  for (std::size_t i = 0; i < w.statuses.size(); ++i)
+    r << (i ? ", " : "") << JsonQuote(w.statuses[i]);
+  r << "],\n  \"processed\": " << (run ? run->ProcessedCount : 0)
+    << ",\n  \"targets\": " << (run ? run->TargetCount : 0) << ",\n  \"trashed\": [";
+  for (std::size_t i = 0; i < trashed.size(); ++i) r << (i ? ", " : "") << JsonQuote(trashed[i]);
+  r << "],\n  \"trash_presses\": [";
+  for (std::size_t i = 0; i < presses.size(); ++i)
+    r << (i ? ", " : "") << "{\"trashed\": " << JsonQuote(presses[i].trashed)
+      << ", \"judged\": " << JsonQuote(presses[i].judged) << "}";
+  r << "],\n  \"logs\": [";
+  for (std::size_t i = 0; i < logs.size(); ++i) r << (i ? ", " : "") << JsonQuote(logs[i]);
+  r << "],\n  \"controls\": {";
+  bool first = true;
+  for (const ControlLayout& layout : FormControls()) {
+    if (layout.kind != CtlKind::CheckBox && layout.kind != CtlKind::TextBox) continue;
+    r << (first ? "\n    " : ",\n    ") << JsonQuote(layout.name) << ": ";
+    if (layout.kind == CtlKind::CheckBox) {
+      r << (w.Checked(layout.id) ? "true" : "false");
+    } else {
+      r << JsonQuote(w.Text(layout.id));
+    }
+    first = false;
+  }
+  const Ctl focus = w.Focus();
+  r << "\n  },\n  \"focus\": " << JsonQuote(focus == Ctl::None ? "" : LayoutOf(focus).name)
+    << "\n}\n";
+  return r.str();
+}
+
+}  // namespace trel::simcmd
