@@ -3,7 +3,7 @@ SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make libgtest-dev googletest clang libclang-rt-14-dev \
-  mingw-w64 wine wine64 libwine-dev xvfb xdotool imagemagick fonts-ipafont-gothic
+  mingw-w64 wine wine64 libwine-dev xvfb xdotool imagemagick fonts-ipafont-gothic locales
 FUZZ_TARGETS := date_reader name_list text_before date_text csv_field scenario
 FUZZ_SECONDS ?= 60
 
@@ -18,6 +18,14 @@ deps:
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "installing:$$missing"; apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
 	  else echo "missing Debian packages:$$missing (run as root to install)"; exit 1; fi; \
+	fi
+	@# trelbick.exe runs in a Japanese locale in the tests (its log is in code page 932).
+	@if ! locale -a 2>/dev/null | grep -qi '^ja_JP.utf8$$'; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    sed -i 's/^# *ja_JP.UTF-8 UTF-8/ja_JP.UTF-8 UTF-8/' /etc/locale.gen; \
+	    grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' >> /etc/locale.gen; \
+	    locale-gen >/dev/null; \
+	  else echo "the locale ja_JP.UTF-8 is missing (run as root to generate it)"; exit 1; fi; \
 	fi
 
 build: deps

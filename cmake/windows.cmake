@@ -54,7 +54,7 @@ target_link_libraries(trelbick-demo PRIVATE trelbick_win32_window trelbick_scena
 
 if(TRELBICK_TESTS)
   add_executable(trelbick_probe tests/win32/probe.cpp)
-  target_link_libraries(trelbick_probe PRIVATE trelbick_win32)
+  target_link_libraries(trelbick_probe PRIVATE trelbick_win32 trelbick_scenario shell32)
   # The tests' own UI Automation server over the simulated page, registered only in the test
   # Wine prefix; never shipped.
   add_library(uia_server SHARED tests/win32/uia_server/uia_server.cpp

@@ -443,6 +443,22 @@ LRESULT WinMainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       ApplyDpi();
       return 0;
     }
+    case WM_ACTIVATE:
+      // Back from another window (a message box): the control that had the focus gets it again,
+      // as in a dialog, instead of the window itself.
+      // A control locked for now takes it once it is enabled again.
+      if (LOWORD(wp) != WA_INACTIVE && focus_ != Ctl::None) {
+        HWND h = controls_[Index(focus_)];
+        if (!IsWindowEnabled(h)) {
+          pending_focus_ = focus_;
+          return 0;
+        }
+        restoring_focus_ = true;
+        ::SetFocus(h);
+        restoring_focus_ = false;
+        return 0;
+      }
+      break;
     case WM_CLOSE:
       if (events_ && !events_->OnCloseRequest()) return 0;
       Close();

@@ -1,8 +1,10 @@
-// trelbick-report-diff A.json B.json [--wine-prefix DIR]: compares two reports of the same
-// scenario (trelbick-sim's and a Windows program's) on what both must agree on: the messages in
-// order, the status texts, the counts, the items in the trash, the controls and the focus, and the
-// log rows (all but the read-at column and the time in the log's name). Windows paths of logs are
-// read from the Wine prefix. Exit 0 when they agree; 1 with the differences; 2 on bad input.
+// trelbick-report-diff A.json B.json [--wine-prefix DIR] [--skip KEY]...: compares two reports of
+// the same scenario (trelbick-sim's and a Windows program's) on what both must agree on: the
+// messages in order, the status texts, the counts, the items in the trash, the controls and the
+// focus, and the log rows (all but the read-at column and the time in the log's name). Windows
+// paths of logs are read from the Wine prefix. Exit 0 when they agree; 1 with the differences; 2 on
+// bad input.
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -89,16 +91,19 @@ std::string LocalPath(std::string path, const std::string& prefix) {
 int main(int argc, char** argv) {
   std::vector<std::string> files;
   std::string prefix;
+  std::vector<std::string> skip;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--wine-prefix" && i + 1 < argc) {
+    if (a == "--skip" && i + 1 < argc) {
+      skip.push_back(argv[++i]);
+    } else if (a == "--wine-prefix" && i + 1 < argc) {
       prefix = argv[++i];
     } else {
       files.push_back(a);
     }
   }
   if (files.size() != 2) {
-    std::cerr << "usage: trelbick-report-diff A.json B.json [--wine-prefix DIR]\n";
+    std::cerr << "usage: trelbick-report-diff A.json B.json [--wine-prefix DIR] [--skip KEY]...\n";
     return 2;
   }
   JsonValue reports[2];
@@ -115,6 +120,7 @@ int main(int argc, char** argv) {
   int differences = 0;
   for (const char* key :
        {"messages", "status", "statuses", "processed", "targets", "trashed", "controls", "focus"}) {
+    if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
     const std::string a = Text(Get(reports[0], key));
     const std::string b = Text(Get(reports[1], key));
     if (a != b) {

@@ -38,32 +38,56 @@ run() {  # run NAME SCENARIO (SCENARIO "" for the built-in sample)
   if [ -n "$scenario" ]; then
     "$linux/trelbick-sim" "$scenario" --documents "$out/$name.docs" --report "$out/$name.sim.json" \
       >/dev/null
-    wine "$win/trelbick_com_run.exe" "$(winepath -w "$scenario")" \
+    [ "$name" != end_pressed ] && wine "$win/trelbick_com_run.exe" "$(winepath -w "$scenario")" \
       "$(winepath -w "$out/$name.com.json")" 2>/dev/null
   else
     "$linux/trelbick-sim" --documents "$out/$name.docs" --report "$out/$name.sim.json" >/dev/null
     wine "$win/trelbick_com_run.exe" --sample "$(winepath -w "$out/$name.com.json")" 2>/dev/null
   fi
-  local diff leaks refused
-  diff=$("$linux/trelbick-report-diff" "$out/$name.sim.json" "$out/$name.com.json" \
-           --wine-prefix "$WINEPREFIX")
-  leaks=$(tr -d '\r' < "$out/$name.server.log" | sed -n 's/.*never released: //p' | tail -1)
-  refused=$(grep -c '^refused' "$out/$name.server.log")
+  local diff
+  # End at a given item needs the page's moment, which only the driver of trelbick.exe waits for.
+  if [ "$name" != end_pressed ]; then
+    diff=$("$linux/trelbick-report-diff" "$out/$name.sim.json" "$out/$name.com.json" \
+             --wine-prefix "$WINEPREFIX")
+    verdict "$name (COM backend)" "$diff"
+  fi
+  # The shipped program itself, driven through its window.
+  rm -f "$docs"/*.csv
+  export TRELBICK_UIA_LOG=$out/$name.exe-server.log
+  local file=$scenario
+  if [ -z "$file" ]; then
+    file=$out/sample.json
+    wine "$win/trelbick_probe.exe" sample 2>/dev/null > "$file"
+  fi
+  TRELBICK_UIA_LOG=$(winepath -w "$TRELBICK_UIA_LOG") TRELBICK_UIA_REGISTERED=1 \
+    bash "$root/tests/win32/run_exe_scenario.sh" "$file" "$out/$name.exe.json" "$win" >/dev/null
+  # The status texts between are not seen from outside. After End the simulated window keeps
+  # the focus on the End button, which the run then disables; the real window moves it on.
+  local skip=(--skip statuses)
+  [ "$name" == end_pressed ] && skip+=(--skip focus)
+  diff=$("$linux/trelbick-report-diff" "$out/$name.sim.json" "$out/$name.exe.json" \
+           --wine-prefix "$WINEPREFIX" "${skip[@]}")
+  TRELBICK_UIA_LOG=$out/$name.exe-server.log verdict "$name (trelbick.exe)" "$diff"
+}
+
+verdict() {  # verdict NAME DIFF: the reports agree, and the server was used as the platform allows
+  local name=$1 diff=$2 leaks refused
+  leaks=$(tr -d '\r' < "$TRELBICK_UIA_LOG" | sed -n 's/.*never released: //p' | tail -1)
+  refused=$(grep -c '^refused' "$TRELBICK_UIA_LOG")
   if [ "$diff" == "same" ] && [ "$leaks" == "0" ] && [ "$refused" == "0" ]; then
     passed=$((passed + 1)); echo "  ok   $name"
   else
     failures=$((failures + 1))
     echo "  FAIL $name: never released [$leaks], refused calls [$refused]"
     echo "$diff" | sed 's/^/       /'
-    grep '^refused' "$out/$name.server.log" | head -5 | sed 's/^/       /'
+    grep '^refused' "$TRELBICK_UIA_LOG" | head -5 | sed 's/^/       /'
   fi
 }
 
-echo "== the COM backend against the tests' automation server, compared with trelbick-sim =="
+echo "== the COM backend and trelbick.exe against the tests' automation server, compared with trelbick-sim =="
 run sample ""
 for scenario in "$root"/tests/tools/scenarios/*.json; do
   name=$(basename "$scenario" .json)
-  [ "$name" == end_pressed ] && continue  # End at a given item needs the simulated page's clock
   run "$name" "$scenario"
 done
 echo "COM differential: $passed passed, $failures failed"

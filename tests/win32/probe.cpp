@@ -1,13 +1,20 @@
 // A small program of the GUI tests' own that reads the tool's window and message boxes through
 // Win32 calls, the way an accessibility tool would: control states, the focus, message-box
 // texts, and where on the screen a control or a message-box button is (for real clicks).
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "common/form_layout.h"
+#include "json.h"
+#include "sample_scenario.h"
+#include "scenario.h"
 #include "win32/wide_text.h"
 
 namespace {
@@ -57,6 +64,60 @@ HWND MessageBoxWindow() {
   return found;
 }
 
+// The box's buttons (as the report names them) and its icon, read from its controls.
+std::string ButtonsOf(HWND box) {
+  if (GetDlgItem(box, IDYES)) return "YesNo";
+  if (GetDlgItem(box, IDCANCEL)) return "OKCancel";
+  return "OK";
+}
+
+// The box's icon, told by its colours on the screen (icon handles belong to the box's process):
+// the information icon is mostly blue, the exclamation icon mostly yellow.
+std::string IconOf(HWND box) {
+  HWND icon = GetDlgItem(box, 20);                    // Windows' message box
+  if (icon == nullptr) icon = GetDlgItem(box, 1088);  // Wine's
+  if (icon == nullptr || !IsWindowVisible(icon)) return "none";
+  if (SendMessageW(icon, STM_GETICON, 0, 0) == 0) return "none";
+  RECT r;
+  GetWindowRect(icon, &r);
+  HDC screen = GetDC(nullptr);
+  int blue = 0;
+  int yellow = 0;
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    for (LONG x = r.left; x < r.right; ++x) {
+      const COLORREF c = GetPixel(screen, x, y);
+      const int red = GetRValue(c), green = GetGValue(c), b = GetBValue(c);
+      if (b > red + 60 && b > green + 20) ++blue;
+      if (red > 150 && green > 120 && b < 100) ++yellow;
+    }
+  }
+  ReleaseDC(nullptr, screen);
+  if (blue == 0 && yellow == 0) return "other";
+  return blue > yellow ? "information" : "warning";
+}
+
+std::string Unescape(const std::string& s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size() && (s[i + 1] == 'r' || s[i + 1] == 'n')) {
+      out.push_back(s[++i] == 'r' ? '\r' : '\n');
+    } else {
+      out.push_back(s[i]);
+    }
+  }
+  return out;
+}
+
+std::string ReadFile(const char* path) {
+  FILE* f = std::fopen(path, "rb");
+  std::string text;
+  if (f == nullptr) return text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+  std::fclose(f);
+  return text;
+}
+
 void PrintCenter(HWND h) {
   RECT r;
   GetWindowRect(h, &r);
@@ -65,7 +126,16 @@ void PrintCenter(HWND h) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
+  // The arguments as UTF-8, whatever the ANSI code page.
+  int argc = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &argc);
+  std::vector<std::string> args;
+  for (int i = 0; i < argc; ++i) args.push_back(Utf8(wide[i]));
+  LocalFree(wide);
+  std::vector<char*> argv_list;
+  for (auto& a : args) argv_list.push_back(a.data());
+  char** argv = argv_list.data();
   const std::string command = argc > 1 ? argv[1] : "";
   HWND main_window = MainWindow();
   if (command == "state") {
@@ -115,7 +185,90 @@ int main(int argc, char** argv) {
     PrintCenter(button);
     return 0;
   }
+  if (command == "boxjson") {  // the message box as the report writes it, and its first button
+    HWND box = MessageBoxWindow();
+    if (!box) return 1;
+    using trel::simcmd::JsonQuote;
+    const std::string buttons = ButtonsOf(box);
+    std::printf("{\"title\": %s, \"text\": %s, \"buttons\": \"%s\", \"icon\": \"%s\"",
+                JsonQuote(TextOf(box)).c_str(), JsonQuote(TextOf(GetDlgItem(box, 0xFFFF))).c_str(),
+                buttons.c_str(), IconOf(box).c_str());
+    return 0;
+  }
+  if (command == "settext") {  // settext NAME TEXT (\r and \n written as such)
+    if (!main_window || argc < 4) return 3;
+    auto id = trel::ControlByName(argv[2]);
+    if (!id) return 3;
+    SendMessageW(GetDlgItem(main_window, kFirstId + static_cast<int>(*id)), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(Wide(Unescape(argv[3])).c_str()));
+    return 0;
+  }
+  if (command == "controls") {  // the controls and the focus as the report writes them
+    if (!main_window) return 3;
+    using trel::simcmd::JsonQuote;
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    GetGUIThreadInfo(GetWindowThreadProcessId(main_window, nullptr), &gui);
+    std::string focus;
+    std::printf("\"controls\": {");
+    bool first = true;
+    for (const auto& layout : trel::FormControls()) {
+      HWND h = GetDlgItem(main_window, kFirstId + static_cast<int>(layout.id));
+      if (gui.hwndFocus == h) focus = std::string(layout.name);
+      if (layout.kind != trel::CtlKind::CheckBox && layout.kind != trel::CtlKind::TextBox) continue;
+      std::printf("%s\n    %s: ", first ? "" : ",", JsonQuote(layout.name).c_str());
+      if (layout.kind == trel::CtlKind::CheckBox) {
+        std::printf("%s", SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED ? "true" : "false");
+      } else {
+        std::printf("%s", JsonQuote(TextOf(h)).c_str());
+      }
+      first = false;
+    }
+    std::printf("\n  },\n  \"focus\": %s", JsonQuote(focus).c_str());
+    return 0;
+  }
+  if (command == "scenario") {  // scenario FILE: the user's actions, answers and End, a line each
+    if (argc < 3) return 3;
+    std::string error;
+    auto sc = trel::simcmd::ReadScenario(ReadFile(argv[2]), error);
+    if (!sc) {
+      std::fprintf(stderr, "%s:%s\n", argv[2], error.c_str());
+      return 2;
+    }
+    for (const auto& a : sc->actions) {
+      const std::string name(trel::LayoutOf(a.control).name);
+      switch (a.kind) {
+        case trel::simcmd::UserAction::Kind::Set:
+          if (const bool* checked = std::get_if<bool>(&a.value)) {
+            std::printf("set\x1f%s\x1f%d\n", name.c_str(), *checked ? 1 : 0);
+          } else {
+            std::printf("text\x1f%s\x1f%s\n", name.c_str(),
+                        Escape(std::get<std::string>(a.value)).c_str());
+          }
+          break;
+        case trel::simcmd::UserAction::Kind::Press:
+          std::printf("press\x1f%s\n", name.c_str());
+          break;
+        case trel::simcmd::UserAction::Kind::Close:
+          std::printf("close\n");
+          break;
+      }
+    }
+    for (const auto& a : sc->answers) {
+      const char* answer[] = {"OK", "Cancel", "Yes", "No"};
+      std::printf("answer\x1f%s\x1f%s\x1f%d\x1f%s\n", Escape(a.title).c_str(),
+                  a.text ? Escape(*a.text).c_str() : "", a.text ? 1 : 0,
+                  answer[static_cast<int>(a.answer)]);
+    }
+    return 0;
+  }
+  if (command == "sample") {  // the built-in sample scenario, as a file would hold it
+    std::fputs(trel::simcmd::SampleScenario(), stdout);
+    return 0;
+  }
   if (command == "running") return main_window ? 0 : 1;
-  std::fprintf(stderr, "usage: probe state|where NAME|box|button ID|running\n");
+  std::fprintf(stderr,
+               "usage: probe state|where NAME|box|boxjson|button ID|settext NAME TEXT|controls|"
+               "scenario FILE|sample|running\n");
   return 2;
 }

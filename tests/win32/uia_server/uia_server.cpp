@@ -6,7 +6,8 @@
 //
 // Environment: TRELBICK_UIA_SCENARIO (a scenario file of trelbick-sim; the built-in sample when
 // unset), TRELBICK_UIA_LOG (its log: refused calls, objects never released), TRELBICK_UIA_STATE
-// (rewritten after every press: the ids of the items in the trash, one a line).
+// (rewritten after every press: the ids of the items in the trash, one a line),
+// TRELBICK_UIA_SIGNAL (written when the scenario's End is due, for the driver to press End).
 #define CINTERFACE
 #define COBJMACROS
 // clang-format off
@@ -102,6 +103,25 @@ World* TheWorld() {
   auto* world = new World;
   world->edge =
       std::make_unique<trel::sim::SimEdge>(world->tree, scenario->browser, scenario->items);
+  // End pressed at an item: the server tells the driver (a signal file) when the walk reads that
+  // item, or waits for the viewer to leave it, and holds the page long enough for the click.
+  const trel::simcmd::EndPress end = scenario->end;
+  auto signal = [] {
+    const std::wstring path = Env(L"TRELBICK_UIA_SIGNAL");
+    if (path.empty()) return;
+    std::ofstream(trel::win32::Utf8(path)) << "end\n";
+    Sleep(1500);
+  };
+  if (end.when == trel::simcmd::EndPress::When::Judging ||
+      end.when == trel::simcmd::EndPress::When::Moving) {
+    auto judged = std::make_shared<int>(0);
+    world->edge->on_judging = [end, judged, signal](const std::string&) {
+      if (++*judged == end.item && end.when == trel::simcmd::EndPress::When::Judging) signal();
+    };
+    world->edge->on_moved = [end, judged, signal] {
+      if (*judged == end.item && end.when == trel::simcmd::EndPress::When::Moving) signal();
+    };
+  }
   auto automation = world->tree.factory().Create();
   if (!automation.ok() || !automation.value) {
     delete world;

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Runs the shipped trelbick.exe under Wine and Xvfb on one scenario of trelbick-sim, as its user
+# would: the tests' own UI Automation server (registered in the test prefix for the run) serves
+# the scenario's page; the scenario's actions are made with real clicks and keys (a text box's
+# text is put in with WM_SETTEXT once the box has the focus); message boxes are answered as the
+# scenario says (else with their first button); End is clicked when the server says the
+# scenario's moment has come. Writes a report in trelbick-sim's format: messages, the status
+# text, processed and targets read from it, the items in the trash (from the server), the logs,
+# the controls and the focus. Status texts in between are not seen and are left out.
+# Usage: run_exe_scenario.sh SCENARIO.json REPORT.json [WINDOWS_BUILD_DIR] (after make windows)
+set -uo pipefail
+scenario=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+report=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${3:-$root/build/windows}" && pwd)
+export WINEPREFIX=${WINEPREFIX:-$build/../wineprefix} WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# The tool writes its log in the ANSI code page: Japanese (932), as on the users' machines.
+export LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8
+work=$(mktemp -d)
+own_display=""
+if [ -z "${DISPLAY:-}" ]; then
+  export DISPLAY=:96
+  Xvfb $DISPLAY -screen 0 1024x768x24 >/dev/null 2>&1 &
+  own_display=$!
+  sleep 1
+fi
+clsids=('{e22ad333-b25f-460c-83d0-0581107395c9}' '{ff48dba4-60ef-4201-aa87-54103eef594e}')
+# The server is registered for the run, unless the caller registered it already.
+registered=${TRELBICK_UIA_REGISTERED:-}
+cleanup() {
+  wineserver -k 2>/dev/null
+  if [ -z "$registered" ]; then
+    for clsid in "${clsids[@]}"; do
+      wine reg delete "HKLM\\Software\\Classes\\CLSID\\$clsid" /f >/dev/null 2>&1
+    done
+  fi
+  [ -n "$own_display" ] && kill "$own_display" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+dll=$(winepath -w "$build/uia_server.dll" 2>/dev/null)
+[ -z "$registered" ] && for clsid in "${clsids[@]}"; do
+  wine reg add "HKLM\\Software\\Classes\\CLSID\\$clsid\\InprocServer32" /ve /d "$dll" /f >/dev/null 2>&1
+  wine reg add "HKLM\\Software\\Classes\\CLSID\\$clsid\\InprocServer32" /v ThreadingModel /d Both \
+    /f >/dev/null 2>&1
+done
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /t REG_SZ /d 'IPAPGothic' /f \
+  >/dev/null 2>&1
+docs=$WINEPREFIX/drive_c/users/$(whoami)/Documents
+mkdir -p "$docs"
+rm -f "$docs"/*.csv
+
+probe() { wine "$build/trelbick_probe.exe" "$@" 2>/dev/null | tr -d '\r'; }
+export TRELBICK_UIA_SCENARIO=$(winepath -w "$scenario" 2>/dev/null)
+export TRELBICK_UIA_STATE=$(winepath -w "$work/trashed" 2>/dev/null)
+export TRELBICK_UIA_SIGNAL=$(winepath -w "$work/end" 2>/dev/null)
+export TRELBICK_UIA_LOG=${TRELBICK_UIA_LOG:-$(winepath -w "$work/server.log" 2>/dev/null)}
+
+# The scenario, a line each (fields apart by 0x1F).
+probe scenario "$(winepath -w "$scenario")" > "$work/lines"
+sep=$'\x1f'
+declare -a answer_title answer_text answer_has_text answer_value answer_used
+while IFS="$sep" read -r kind a b c d; do
+  [ "$kind" == answer ] || continue
+  answer_title+=("$a"); answer_text+=("$b"); answer_has_text+=("$c"); answer_value+=("$d")
+  answer_used+=(0)
+done < "$work/lines"
+
+click_at() { xdotool mousemove "$1" "$2" click 1; sleep 0.3; }
+focus_window() {
+  local xid; xid=$(xdotool search --name "zurivu vir Edavizavi" | head -1)
+  [ -n "$xid" ] && xdotool windowfocus "$xid" 2>/dev/null
+}
+click() { local xy; xy=$(probe where "$1"); focus_window; click_at $xy; }
+enabled() { probe state | sed -n "s/^$1=.* enabled=\(.\)/\1/p"; }
+checked() { probe state | sed -n "s/^$1=\(.\) enabled=.*/\1/p"; }
+button_id() { case $1 in OK) echo 1 ;; Cancel) echo 2 ;; Yes) echo 6 ;; No) echo 7 ;; esac; }
+
+messages=()
+end_at=""
+# Answers the message box on the screen, if any; true when there was one.
+answer_box() {
+  local json title text i choice=""
+  json=$(probe boxjson) || return 1
+  [ -n "$json" ] || return 1
+  title=$(probe box | sed -n 's/^title=//p')
+  text=$(probe box | sed -n 's/^text=//p')
+  for i in "${!answer_title[@]}"; do
+    [ "${answer_used[$i]}" == 0 ] || continue
+    [ "${answer_title[$i]}" == "$title" ] || continue
+    if [ "${answer_has_text[$i]}" == 1 ] && [[ "$text" != *"${answer_text[$i]}"* ]]; then continue; fi
+    choice=${answer_value[$i]}; answer_used[$i]=1; break
+  done
+  if [ -z "$choice" ]; then
+    case $json in
+      *'"buttons": "YesNo"'*) choice=Yes ;;
+      *) choice=OK ;;
+    esac
+  fi
+  messages+=("$json, \"answer\": \"$choice\"}")
+  click_at $(probe button "$(button_id "$choice")")
+  return 0
+}
+# Lets the tool work until it is idle: no message box for a while and no run going on.
+settle() {
+  local quiet=0
+  while [ $quiet -lt 4 ]; do
+    if [ -f "$work/end" ] && [ -n "$end_at" ]; then rm -f "$work/end"; click_at $end_at; fi
+    if answer_box; then quiet=0; continue; fi
+    probe running || return 0
+    if [ "$(enabled cmdEnd)" == 1 ]; then quiet=0; else quiet=$((quiet + 1)); fi
+    sleep 0.25
+  done
+}
+
+wine "$build/trelbick.exe" >/dev/null 2>&1 &
+tool=$!
+for _ in $(seq 1 100); do probe running && break; sleep 0.2; done
+sleep 0.5
+end_at=$(probe where cmdEnd)
+settle
+while IFS="$sep" read -r kind a b rest; do
+  case $kind in
+    set) [ "$(checked "$a")" == "$b" ] || click "$a" ;;
+    text) click "$a"; probe settext "$a" "$b" ;;
+    press) click "$a" ;;
+    close) focus_window; xdotool key alt+F4 ;;
+    *) continue ;;
+  esac
+  settle
+done < "$work/lines"
+
+# What the window shows at the end, then the tool is closed as a user closes it.
+controls=""; status=""
+if probe running; then
+  focus_window; sleep 0.3
+  controls=$(probe controls)
+  status=$(probe state | sed -n 's/^txtMsg=\(.*\) enabled=.*/\1/p')
+  focus_window; xdotool key alt+F4
+  for _ in $(seq 1 50); do kill -0 $tool 2>/dev/null || break; sleep 0.2; done
+fi
+processed=$(echo "$status" | sed -n 's/^処理件数：0*\([0-9][0-9]*\)件.*/\1/p')
+targets=$(echo "$status" | sed -n 's/.*削除対象：0*\([0-9][0-9]*\)件$/\1/p')
+quote() { printf '"%s"' "$(printf '%s' "$1" | sed 's/\\/\\\\/g; s/"/\\"/g')"; }
+{
+  echo "{"
+  echo "  \"messages\": ["
+  for i in "${!messages[@]}"; do
+    printf '    %s%s\n' "${messages[$i]}" "$([ $i -lt $((${#messages[@]} - 1)) ] && echo ,)"
+  done
+  echo "  ],"
+  echo "  \"status\": $(quote "$status"),"
+  echo "  \"processed\": ${processed:-0},"
+  echo "  \"targets\": ${targets:-0},"
+  trashed=$(tr -d '\r' < "$work/trashed" 2>/dev/null | sed 's/.*/"&"/' | paste -sd, -)
+  echo "  \"trashed\": [${trashed}],"
+  logs=""
+  for f in $(ls -tr "$docs"/*.csv 2>/dev/null); do
+    logs+="${logs:+, }$(quote "$(winepath -w "$f" 2>/dev/null)")"
+  done
+  echo "  \"logs\": [$logs],"
+  echo "  ${controls:-\"controls\": {\}, \"focus\": \"\"}"
+  echo "}"
+} > "$report"
+grep -h '^refused\|never released' "$work/server.log" 2>/dev/null | tr -d '\r'
