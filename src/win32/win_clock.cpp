@@ -11,12 +11,13 @@
 
 namespace trel::win32 {
 
-WinClock::WinClock() {
+WinClock::WinClock(bool high_resolution) {
   LARGE_INTEGER f;
   QueryPerformanceFrequency(&f);
   frequency_ = f.QuadPart > 0 ? f.QuadPart : 1;
-  timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
-                                  TIMER_ALL_ACCESS);
+  if (high_resolution)
+    timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                    TIMER_ALL_ACCESS);
   if (!timer_) period_set_ = timeBeginPeriod(1) == TIMERR_NOERROR;
 }
 
@@ -38,14 +39,22 @@ void WinClock::Sleep(int milliseconds) {
     ::Sleep(0);
     return;
   }
-  if (timer_) {
+  const int64_t start = WaitClock();
+  const int64_t asked_us = static_cast<int64_t>(milliseconds) * 1000;
+  const int64_t wait_us = asked_us - overshoot_us_;
+  if (wait_us <= 0) {
+    ::Sleep(0);
+  } else if (timer_) {
     LARGE_INTEGER due;
-    due.QuadPart = -static_cast<LONGLONG>(milliseconds) * 10'000;  // relative, 100 ns units
-    if (SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE) &&
-        WaitForSingleObject(timer_, INFINITE) == WAIT_OBJECT_0)
-      return;
+    due.QuadPart = -wait_us * 10;  // relative, 100 ns units
+    if (!SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE) ||
+        WaitForSingleObject(timer_, INFINITE) != WAIT_OBJECT_0)
+      ::Sleep(static_cast<DWORD>((wait_us + 999) / 1000));
+  } else {
+    ::Sleep(static_cast<DWORD>((wait_us + 999) / 1000));
   }
-  ::Sleep(static_cast<DWORD>(milliseconds));
+  const int64_t over = overshoot_us_ + (WaitClock() - start) - asked_us;
+  overshoot_us_ = over < 0 ? 0 : (over > 2000 ? 2000 : over);
 }
 
 DateTime WinClock::LocalNow() {

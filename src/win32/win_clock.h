@@ -8,7 +8,9 @@ namespace trel::win32 {
 
 class WinClock final : public Clock {
  public:
-  WinClock();
+  // `high_resolution` false forces the 1 ms timer period in place of the waitable timer (for
+  // measuring the fallback).
+  explicit WinClock(bool high_resolution = true);
   ~WinClock() override;
   WinClock(const WinClock&) = delete;
   WinClock& operator=(const WinClock&) = delete;
@@ -24,6 +26,9 @@ class WinClock final : public Clock {
   void* timer_ = nullptr;
   bool period_set_ = false;
   int64_t frequency_ = 1;
+  // How much longer than asked the sleeps so far have lasted (at most 2 ms are carried): the next
+  // sleep is that much shorter, so that many short pauses add up to the time they ask for.
+  int64_t overshoot_us_ = 0;
 };
 
 }  // namespace trel::win32

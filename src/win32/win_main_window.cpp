@@ -381,6 +381,7 @@ bool WinMainWindow::Dispatch(MSG& msg) {
 }
 
 void WinMainWindow::DoEvents() {
+  if (GetQueueStatus(QS_ALLINPUT) == 0) return;  // nothing waits: no need to look
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (!Dispatch(msg)) {

@@ -144,22 +144,32 @@ TEST(SingleInstance, SecondProcessSeesTheFirst) {
   EXPECT_EQ(code, 7u) << "the second process did not see the first";
 }
 
-TEST(WinClock, TenMillisecondSleeps) {
-  win32::WinClock clock;
-  std::vector<double> ms;
-  for (int i = 0; i < 100; ++i) {
-    const int64_t start = clock.WaitClock();
-    clock.Sleep(10);
-    ms.push_back(static_cast<double>(clock.WaitClock() - start) / 1000.0);
+// Many short pauses add up to the time they ask for: a sleep that lasted longer than asked
+// shortens the next one (by at most 2 ms), so no single pause is much shorter than asked.
+TEST(WinClock, TenMillisecondSleepsAddUpToWhatTheyAsk) {
+  for (const bool high_resolution : {true, false}) {
+    win32::WinClock clock(high_resolution);
+    std::vector<double> ms;
+    const int64_t first = clock.WaitClock();
+    for (int i = 0; i < 100; ++i) {
+      const int64_t start = clock.WaitClock();
+      clock.Sleep(10);
+      ms.push_back(static_cast<double>(clock.WaitClock() - start) / 1000.0);
+    }
+    const double total = static_cast<double>(clock.WaitClock() - first) / 1000.0;
+    std::sort(ms.begin(), ms.end());
+    std::printf(
+        "100 sleeps of 10 ms (%s): total %.1f ms, median %.2f ms, worst %.2f ms, "
+        "best %.2f ms\n",
+        clock.high_resolution() ? "high-resolution timer" : "1 ms timer period", total, ms[50],
+        ms.back(), ms.front());
+    EXPECT_GE(ms.front(), 7.9);
+    EXPECT_LT(ms[50], 16.0);
+    EXPECT_GE(total, 999.0);
+    EXPECT_LT(total, 1010.0);  // 100 separate sleeps of 10 ms took 1,025 ms under Wine
+    const DateTime now = clock.LocalNow();
+    EXPECT_GT(now.date.days, 45000);
   }
-  std::sort(ms.begin(), ms.end());
-  std::printf("100 sleeps of 10 ms (%s): median %.2f ms, worst %.2f ms, best %.2f ms\n",
-              clock.high_resolution() ? "high-resolution timer" : "1 ms timer period", ms[50],
-              ms.back(), ms.front());
-  EXPECT_GE(ms.front(), 9.5);
-  EXPECT_LT(ms[50], 16.0);
-  const DateTime now = clock.LocalNow();
-  EXPECT_GT(now.date.days, 45000);
 }
 
 class ComBackend : public ::testing::Test {

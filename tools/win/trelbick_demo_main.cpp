@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/tool.h"
+#include "call_timing.h"
 #include "common/form_layout.h"
 #include "sample_scenario.h"
 #include "scenario.h"
@@ -24,7 +25,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   trel::win32::WinMainWindow window(instance, L"Local\\Trelbick.Demo.SingleInstance");
   trel::sim::SimTree tree(clock);
   trel::sim::SimEdge edge(tree, scenario->browser, scenario->items);
-  trel::Tool tool(trel::Platform{tree.factory(), clock, window, window, shell, encoding, files});
+  trel::win32::CallTiming timing(clock, window);
+  trel::Clock& run_clock = timing.on() ? static_cast<trel::Clock&>(timing) : clock;
+  trel::EventPump& pump = timing.on() ? static_cast<trel::EventPump&>(timing) : window;
+  trel::Tool tool(trel::Platform{tree.factory(), run_clock, pump, window, shell, encoding, files});
   if (!tool.form.Form_Load()) return 0;
   // The sample's settings, as its scenario sets them; the user presses the buttons.
   for (const auto& action : scenario->actions) {

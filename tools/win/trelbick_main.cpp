@@ -1,7 +1,10 @@
 // trelbick.exe: the tool on Windows, reading Edge through the COM UI Automation client.
 #include <windows.h>
 
+#include <string>
+
 #include "app/tool.h"
+#include "call_timing.h"
 #include "win32/com_automation.h"
 #include "win32/win_clock.h"
 #include "win32/win_main_window.h"
@@ -10,13 +13,19 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   trel::win32::ComApartment com;
-  trel::win32::WinClock clock;
+  // TRELBICK_TIMER=period measures the fallback to the 1 ms timer period.
+  wchar_t timer[16] = {};
+  GetEnvironmentVariableW(L"TRELBICK_TIMER", timer, 16);
+  trel::win32::WinClock clock(std::wstring(timer) != L"period");
   trel::win32::WinShell shell;
   trel::win32::AnsiEncoding encoding;
   trel::win32::WinFiles files;
   trel::win32::ComAutomationFactory automation;
   trel::win32::WinMainWindow window(instance, L"Local\\Trelbick.SingleInstance");
-  trel::Tool tool(trel::Platform{automation, clock, window, window, shell, encoding, files});
+  trel::win32::CallTiming timing(clock, window);
+  trel::Clock& run_clock = timing.on() ? static_cast<trel::Clock&>(timing) : clock;
+  trel::EventPump& pump = timing.on() ? static_cast<trel::EventPump&>(timing) : window;
+  trel::Tool tool(trel::Platform{automation, run_clock, pump, window, shell, encoding, files});
   if (!tool.form.Form_Load()) return 0;  // another copy runs, or no UI Automation
   return window.Run();
 }

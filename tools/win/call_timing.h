@@ -1,0 +1,85 @@
+// Per-call timing of the clock and the event pump during a run, for finding where wall time goes
+// (on when TRELBICK_TIMING names a file; the summary is written there when the program ends).
+#pragma once
+
+#include <psapi.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "common/clock.h"
+#include "common/event_pump.h"
+
+namespace trel::win32 {
+
+class CallTiming final : public Clock, public EventPump {
+ public:
+  CallTiming(Clock& clock, EventPump& pump) : clock_(clock), pump_(pump) {
+    wchar_t path[MAX_PATH] = {};
+    if (GetEnvironmentVariableW(L"TRELBICK_TIMING", path, MAX_PATH) > 0) path_ = path;
+  }
+  ~CallTiming() override {
+    if (path_.empty()) return;
+    FILE* f = _wfopen(path_.c_str(), L"w");
+    if (f == nullptr) return;
+    const double total = static_cast<double>(last_ - first_) / 1000.0;
+    std::fprintf(f,
+                 "busy %.1f ms (first sleep to last sleep or pump)\nsleeps %lld: asked %.1f ms, "
+                 "took %.1f ms\n"
+                 "pump %lld calls: %.1f ms (longest %.2f ms)\nclock reads %lld\n",
+                 total, sleeps_, static_cast<double>(asked_ms_), slept_us_ / 1000.0, pumps_,
+                 pump_us_ / 1000.0, longest_pump_us_ / 1000.0, reads_);
+    PROCESS_MEMORY_COUNTERS_EX memory{};
+    memory.cb = sizeof memory;
+    if (K32GetProcessMemoryInfo(GetCurrentProcess(),
+                                reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory))
+      std::fprintf(f, "working set %zu KiB (peak %zu KiB), committed %zu KiB\n",
+                   memory.WorkingSetSize / 1024, memory.PeakWorkingSetSize / 1024,
+                   memory.PagefileUsage / 1024);
+    std::fclose(f);
+  }
+  bool on() const { return !path_.empty(); }
+
+  int64_t WaitClock() override {
+    ++reads_;
+    return clock_.WaitClock();
+  }
+  void Sleep(int milliseconds) override {
+    const int64_t t0 = clock_.WaitClock();
+    clock_.Sleep(milliseconds);
+    const int64_t t1 = clock_.WaitClock();
+    Mark(t0, t1, true);
+    ++sleeps_;
+    asked_ms_ += milliseconds;
+    slept_us_ += static_cast<double>(t1 - t0);
+  }
+  DateTime LocalNow() override { return clock_.LocalNow(); }
+  void DoEvents() override {
+    const int64_t t0 = clock_.WaitClock();
+    pump_.DoEvents();
+    const int64_t t1 = clock_.WaitClock();
+    Mark(t0, t1, false);
+    const double took = static_cast<double>(t1 - t0);
+    ++pumps_;
+    pump_us_ += took;
+    if (took > longest_pump_us_) longest_pump_us_ = took;
+  }
+
+ private:
+  Clock& clock_;
+  EventPump& pump_;
+  std::wstring path_;
+  int64_t first_ = 0, last_ = 0;
+  // The span runs from the first sleep (the first wait on the page, after the boxes that open a
+  // run) to the last sleep or pump.
+  void Mark(int64_t t0, int64_t t1, bool sleep) {
+    if (first_ == 0 && sleep) first_ = t0;
+    if (first_ != 0) last_ = t1;
+  }
+  long long sleeps_ = 0, pumps_ = 0, reads_ = 0;
+  long long asked_ms_ = 0;
+  double slept_us_ = 0, pump_us_ = 0, longest_pump_us_ = 0;
+};
+
+}  // namespace trel::win32
