@@ -1,9 +1,10 @@
-// trelbick-report-diff A.json B.json [--wine-prefix DIR] [--skip KEY]...: compares two reports of
-// the same scenario (trelbick-sim's and a Windows program's) on what both must agree on: the
-// messages in order, the status texts, the counts, the items in the trash, the controls and the
-// focus, and the log rows (all but the read-at column and the time in the log's name). Windows
-// paths of logs are read from the Wine prefix. Exit 0 when they agree; 1 with the differences; 2 on
-// bad input.
+// trelbick-report-diff A.json B.json [--wine-prefix DIR] [--skip KEY]... [--seen KEY]...:
+// compares two reports of the same scenario (trelbick-sim's and a Windows program's) on what both
+// must agree on: the messages in order, the status texts, the counts, the items in the trash, the
+// controls and the focus, and the log rows (all but the read-at column and the time in the log's
+// name). Windows paths of logs are read from the Wine prefix. --skip leaves a key out; --seen
+// takes B's list as the part of A's that could be seen (in A's order). Exit 0 when they agree; 1
+// with the differences; 2 on bad input.
 #include <algorithm>
 #include <fstream>
 #include <iostream>
@@ -92,10 +93,13 @@ int main(int argc, char** argv) {
   std::vector<std::string> files;
   std::string prefix;
   std::vector<std::string> skip;
+  std::vector<std::string> partial;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--skip" && i + 1 < argc) {
       skip.push_back(argv[++i]);
+    } else if (a == "--seen" && i + 1 < argc) {
+      partial.push_back(argv[++i]);
     } else if (a == "--wine-prefix" && i + 1 < argc) {
       prefix = argv[++i];
     } else {
@@ -103,7 +107,8 @@ int main(int argc, char** argv) {
     }
   }
   if (files.size() != 2) {
-    std::cerr << "usage: trelbick-report-diff A.json B.json [--wine-prefix DIR] [--skip KEY]...\n";
+    std::cerr << "usage: trelbick-report-diff A.json B.json [--wine-prefix DIR] [--skip KEY]... "
+                 "[--seen KEY]...\n";
     return 2;
   }
   JsonValue reports[2];
@@ -121,6 +126,24 @@ int main(int argc, char** argv) {
   for (const char* key :
        {"messages", "status", "statuses", "processed", "targets", "trashed", "controls", "focus"}) {
     if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
+    if (std::find(partial.begin(), partial.end(), key) != partial.end()) {
+      // B saw some of A's list: its items must come in A's order.
+      const JsonValue* a = Get(reports[0], key);
+      const JsonValue* b = Get(reports[1], key);
+      std::size_t at = 0;
+      bool in_order = a != nullptr && b != nullptr;
+      for (std::size_t i = 0; in_order && i < b->items.size(); ++i) {
+        const std::string item = Text(&b->items[i]);
+        while (at < a->items.size() && Text(&a->items[at]) != item) ++at;
+        in_order = at < a->items.size();
+      }
+      if (!in_order) {
+        ++differences;
+        std::cout << key << " seen out of order or never written:\n  " << Text(a) << "\n  "
+                  << Text(b) << "\n";
+      }
+      continue;
+    }
     const std::string a = Text(Get(reports[0], key));
     const std::string b = Text(Get(reports[1], key));
     if (a != b) {

@@ -61,9 +61,9 @@ run() {  # run NAME SCENARIO (SCENARIO "" for the built-in sample)
   fi
   TRELBICK_UIA_LOG=$(winepath -w "$TRELBICK_UIA_LOG") TRELBICK_UIA_REGISTERED=1 \
     bash "$root/tests/win32/run_exe_scenario.sh" "$file" "$out/$name.exe.json" "$win" >/dev/null
-  # The status texts between are not seen from outside. After End the simulated window keeps
+  # Of the status texts, the driver sees those it polls. After End the simulated window keeps
   # the focus on the End button, which the run then disables; the real window moves it on.
-  local skip=(--skip statuses)
+  local skip=(--seen statuses)
   [ "$name" == end_pressed ] && skip+=(--skip focus)
   diff=$("$linux/trelbick-report-diff" "$out/$name.sim.json" "$out/$name.exe.json" \
            --wine-prefix "$WINEPREFIX" "${skip[@]}")

@@ -6,7 +6,7 @@
 # scenario says (else with their first button); End is clicked when the server says the
 # scenario's moment has come. Writes a report in trelbick-sim's format: messages, the status
 # text, processed and targets read from it, the items in the trash (from the server), the logs,
-# the controls and the focus. Status texts in between are not seen and are left out.
+# the controls and the focus; of the status texts in between, those seen while polling.
 # Usage: run_exe_scenario.sh SCENARIO.json REPORT.json [WINDOWS_BUILD_DIR] (after make windows)
 set -uo pipefail
 scenario=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -78,6 +78,12 @@ checked() { probe state | sed -n "s/^$1=\(.\) enabled=.*/\1/p"; }
 button_id() { case $1 in OK) echo 1 ;; Cancel) echo 2 ;; Yes) echo 6 ;; No) echo 7 ;; esac; }
 
 messages=()
+statuses=()
+# The status texts seen while polling: some of those the tool writes, in their order.
+see_status() {
+  local n=${#statuses[@]}
+  if [ $n -eq 0 ] || [ "${statuses[$((n - 1))]}" != "$1" ]; then statuses+=("$1"); fi
+}
 end_at=""
 # Answers the message box on the screen, if any; true when there was one.
 answer_box() {
@@ -109,7 +115,9 @@ settle() {
     if [ -f "$work/end" ] && [ -n "$end_at" ]; then rm -f "$work/end"; click_at $end_at; fi
     if answer_box; then quiet=0; continue; fi
     probe running || return 0
-    if [ "$(enabled cmdEnd)" == 1 ]; then quiet=0; else quiet=$((quiet + 1)); fi
+    local state; state=$(probe state)
+    see_status "$(echo "$state" | sed -n 's/^txtMsg=\(.*\) enabled=.*/\1/p')"
+    if echo "$state" | grep -q '^cmdEnd=.* enabled=1'; then quiet=0; else quiet=$((quiet + 1)); fi
     sleep 0.25
   done
 }
@@ -151,6 +159,9 @@ quote() { printf '"%s"' "$(printf '%s' "$1" | sed 's/\\/\\\\/g; s/"/\\"/g')"; }
   done
   echo "  ],"
   echo "  \"status\": $(quote "$status"),"
+  seen=""
+  for st in "${statuses[@]}"; do seen+="${seen:+, }$(quote "$st")"; done
+  echo "  \"statuses\": [$seen],"
   echo "  \"processed\": ${processed:-0},"
   echo "  \"targets\": ${targets:-0},"
   trashed=$(tr -d '\r' < "$work/trashed" 2>/dev/null | sed 's/.*/"&"/' | paste -sd, -)
