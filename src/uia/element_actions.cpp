@@ -21,6 +21,19 @@ InvokePatternRef AskPattern(const ElementRef& element, int32_t pattern_id) {
   return pattern.value->AsInvokePattern();
 }
 
+// Waits for the element's Invoke pattern and calls it, once `go_ahead` (when given) agrees.
+PressOutcome InvokeWhenReady(UiaContext& ctx, const ElementRef& element,
+                             const std::function<bool()>& go_ahead) {
+  InvokePatternRef pattern;
+  if (!uiWaitPattern(ctx, element, kIsInvokePatternAvailablePropertyId, kInvokePatternId,
+                     pattern) ||
+      !pattern)
+    return PressOutcome::NotPressable;
+  if (go_ahead && !go_ahead()) return PressOutcome::Withheld;
+  (void)pattern->Invoke();  // a failure reported by Invoke does not change the result
+  return PressOutcome::Pressed;
+}
+
 }  // namespace
 
 bool uiPress(UiaContext& ctx, ElementRef& element, const std::string& name, int32_t control_type,
@@ -34,13 +47,13 @@ bool uiPress(UiaContext& ctx, ElementRef& element, const std::string& name, int3
                        static_cast<TreeScope>(scope), parent, 1000))
       return false;
   }
-  InvokePatternRef pattern;
-  if (!uiWaitPattern(ctx, element, kIsInvokePatternAvailablePropertyId, kInvokePatternId,
-                     pattern) ||
-      !pattern)
-    return false;
-  (void)pattern->Invoke();  // a failure reported by Invoke does not change the result
-  return true;
+  return InvokeWhenReady(ctx, element, {}) == PressOutcome::Pressed;
+}
+
+PressOutcome uiPressChecked(UiaContext& ctx, const ElementRef& element,
+                            const std::function<bool()>& go_ahead) {
+  if (!uiWaitAlive(ctx, element, 1000)) return PressOutcome::NotPressable;
+  return InvokeWhenReady(ctx, element, go_ahead);
 }
 
 bool uiWaitPattern(UiaContext& ctx, const ElementRef& element, int32_t availability_property_id,

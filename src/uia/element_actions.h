@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "uia/uia_context.h"
@@ -13,6 +14,13 @@ namespace trel::uia {
 bool uiPress(UiaContext& ctx, ElementRef& element, const std::string& name, int32_t control_type,
              const std::string& automation_id, const std::string& class_name, int32_t scope,
              const ElementRef& parent);
+
+enum class PressOutcome { Pressed, NotPressable, Withheld };
+
+// Presses `element` as uiPress does with ScopeGivenElement, but asks `go_ahead` once the element
+// can be pressed, right before Invoke and with no pause between; Withheld when it says no.
+PressOutcome uiPressChecked(UiaContext& ctx, const ElementRef& element,
+                            const std::function<bool()>& go_ahead);
 
 // The Invoke pattern of an element that offers it, once the element is enabled (within 1 s).
 bool uiWaitPattern(UiaContext& ctx, const ElementRef& element, int32_t availability_property_id,

@@ -92,18 +92,16 @@ bool DeleteItem(WalkContext& w) {
   auto& elm = w.run.elm;
   if (!uia::uiPollAlive(ctx, elm.elmTrashButton, 5000, 25))
     return DeletionFailed(w, "「ゴミ箱に移動」のボタンが5秒以内にEnableになりませんでした。");
-  // The press, as uiPress makes it, with the page checked between the wait for the button and
-  // the call that presses it.
-  uia::InvokePatternRef trash;
-  if (!uia::uiWaitAlive(ctx, elm.elmTrashButton, 1000) ||
-      !uia::uiWaitPattern(ctx, elm.elmTrashButton, uia::kIsInvokePatternAvailablePropertyId,
-                          uia::kInvokePatternId, trash) ||
-      !trash)
-    return DeletionFailed(w, "「ゴミ箱に移動」のボタン押下に失敗しました。");
-  if (!StillShowsJudged(w))
-    return DeletionFailed(w,
-                          "表示中の項目が判定した項目と異なるため、ゴミ箱に移動しませんでした。");
-  (void)trash->Invoke();  // a failure reported by Invoke does not change the result
+  // The page is checked between the wait for the button and the call that presses it.
+  switch (uia::uiPressChecked(ctx, elm.elmTrashButton, [&w] { return StillShowsJudged(w); })) {
+    case uia::PressOutcome::NotPressable:
+      return DeletionFailed(w, "「ゴミ箱に移動」のボタン押下に失敗しました。");
+    case uia::PressOutcome::Withheld:
+      return DeletionFailed(w,
+                            "表示中の項目が判定した項目と異なるため、ゴミ箱に移動しませんでした。");
+    case uia::PressOutcome::Pressed:
+      break;
+  }
   ElementRef dialog;
   ElementRef confirm;
   if (!uia::uiFindElement(ctx, dialog, "", uia::kWindow, "", std::string(page::kTrashDialogClass),

@@ -48,6 +48,27 @@ TEST_F(ElementActions, InvokeUnavailableIsRefusedAtOnce) {
   EXPECT_EQ(pressed, 0);
 }
 
+TEST_F(ElementActions, CheckedPressAsksRightBeforeInvoke) {
+  auto node = AddButton("OK");
+  node->disabled_until = 300'000;  // the wait for the button comes before the question
+  int64_t asked_at = -1;
+  const auto ask = [&](bool answer) {
+    return [&, answer] {
+      asked_at = clock.NowUs();
+      return answer;
+    };
+  };
+  EXPECT_EQ(uia::uiPressChecked(ctx, tree.Wrap(node), ask(false)), uia::PressOutcome::Withheld);
+  EXPECT_GE(asked_at, 300'000);
+  EXPECT_EQ(pressed, 0);
+  EXPECT_EQ(uia::uiPressChecked(ctx, tree.Wrap(node), ask(true)), uia::PressOutcome::Pressed);
+  EXPECT_EQ(pressed, 1);
+  node->invoke_available = false;
+  asked_at = -1;
+  EXPECT_EQ(uia::uiPressChecked(ctx, tree.Wrap(node), ask(true)), uia::PressOutcome::NotPressable);
+  EXPECT_EQ(asked_at, -1);
+}
+
 struct DisabledCase {
   int disabled_ms;
   bool pressed;
