@@ -27,6 +27,9 @@ scenario=$work/pace.json
   echo ']}'
 } > "$scenario"
 export WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix}
+# The driver looks at the window less often than in the tests: every look starts a Wine process,
+# which takes CPU from the tool on a small machine (every 0.25 s: about 1 % more time per item).
+export TRELBICK_DRIVER_POLL=${TRELBICK_DRIVER_POLL:-2}
 TRELBICK_TIMER=$timer TRELBICK_TIMING=$(winepath -w "$work/timing.txt" 2>/dev/null) \
   bash "$root/tests/win32/run_exe_scenario.sh" "$scenario" "$work/report.json" >/dev/null
 echo "$items items, $kind run, ${timer:-high-resolution} timer:"

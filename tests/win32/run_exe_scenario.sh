@@ -8,6 +8,7 @@
 # text, processed and targets read from it, the items in the trash (from the server), the logs,
 # the controls and the focus; of the status texts in between, those seen while polling.
 # Usage: run_exe_scenario.sh SCENARIO.json REPORT.json [WINDOWS_BUILD_DIR] (after make windows)
+# TRELBICK_DRIVER_POLL: seconds between looks at the window while the tool works (0.25).
 set -uo pipefail
 scenario=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 report=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
@@ -118,7 +119,7 @@ settle() {
     local state; state=$(probe state)
     see_status "$(echo "$state" | sed -n 's/^txtMsg=\(.*\) enabled=.*/\1/p')"
     if echo "$state" | grep -q '^cmdEnd=.* enabled=1'; then quiet=0; else quiet=$((quiet + 1)); fi
-    sleep 0.25
+    sleep "${TRELBICK_DRIVER_POLL:-0.25}"
   done
 }
 

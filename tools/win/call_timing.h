@@ -1,5 +1,6 @@
-// Per-call timing of the clock and the event pump during a run, for finding where wall time goes
-// (on when TRELBICK_TIMING names a file; the summary is written there when the program ends).
+// Per-call timing of the clock, the event pump and the log's writes during a run, for finding where
+// wall time goes (on when TRELBICK_TIMING names a file; the summary is written there when the
+// program ends).
 #pragma once
 
 #include <psapi.h>
@@ -10,12 +11,14 @@
 
 #include "common/clock.h"
 #include "common/event_pump.h"
+#include "walk/file_appender.h"
 
 namespace trel::win32 {
 
-class CallTiming final : public Clock, public EventPump {
+class CallTiming final : public Clock, public EventPump, public FileAppender {
  public:
-  CallTiming(Clock& clock, EventPump& pump) : clock_(clock), pump_(pump) {
+  CallTiming(Clock& clock, EventPump& pump, FileAppender& files)
+      : clock_(clock), pump_(pump), files_(files) {
     wchar_t path[MAX_PATH] = {};
     if (GetEnvironmentVariableW(L"TRELBICK_TIMING", path, MAX_PATH) > 0) path_ = path;
   }
@@ -27,9 +30,11 @@ class CallTiming final : public Clock, public EventPump {
     std::fprintf(f,
                  "busy %.1f ms (first sleep to last sleep or pump)\nsleeps %lld: asked %.1f ms, "
                  "took %.1f ms\n"
-                 "pump %lld calls: %.1f ms (longest %.2f ms)\nclock reads %lld\n",
+                 "pump %lld calls: %.1f ms (longest %.2f ms)\nclock reads %lld\n"
+                 "log lines %lld: %.1f ms\n",
                  total, sleeps_, static_cast<double>(asked_ms_), slept_us_ / 1000.0, pumps_,
-                 pump_us_ / 1000.0, longest_pump_us_ / 1000.0, reads_);
+                 pump_us_ / 1000.0, longest_pump_us_ / 1000.0, reads_, appends_,
+                 append_us_ / 1000.0);
     PROCESS_MEMORY_COUNTERS_EX memory{};
     memory.cb = sizeof memory;
     if (K32GetProcessMemoryInfo(GetCurrentProcess(),
@@ -55,6 +60,13 @@ class CallTiming final : public Clock, public EventPump {
     slept_us_ += static_cast<double>(t1 - t0);
   }
   DateTime LocalNow() override { return clock_.LocalNow(); }
+  bool Append(const std::string& path, const std::string& bytes) override {
+    const int64_t t0 = clock_.WaitClock();
+    const bool ok = files_.Append(path, bytes);
+    ++appends_;
+    append_us_ += static_cast<double>(clock_.WaitClock() - t0);
+    return ok;
+  }
   void DoEvents() override {
     const int64_t t0 = clock_.WaitClock();
     pump_.DoEvents();
@@ -69,6 +81,7 @@ class CallTiming final : public Clock, public EventPump {
  private:
   Clock& clock_;
   EventPump& pump_;
+  FileAppender& files_;
   std::wstring path_;
   int64_t first_ = 0, last_ = 0;
   // The span runs from the first sleep (the first wait on the page, after the boxes that open a
@@ -77,9 +90,9 @@ class CallTiming final : public Clock, public EventPump {
     if (first_ == 0 && sleep) first_ = t0;
     if (first_ != 0) last_ = t1;
   }
-  long long sleeps_ = 0, pumps_ = 0, reads_ = 0;
+  long long sleeps_ = 0, pumps_ = 0, reads_ = 0, appends_ = 0;
   long long asked_ms_ = 0;
-  double slept_us_ = 0, pump_us_ = 0, longest_pump_us_ = 0;
+  double slept_us_ = 0, pump_us_ = 0, longest_pump_us_ = 0, append_us_ = 0;
 };
 
 }  // namespace trel::win32

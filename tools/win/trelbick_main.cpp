@@ -22,10 +22,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   trel::win32::WinFiles files;
   trel::win32::ComAutomationFactory automation;
   trel::win32::WinMainWindow window(instance, L"Local\\Trelbick.SingleInstance");
-  trel::win32::CallTiming timing(clock, window);
+  trel::win32::CallTiming timing(clock, window, files);
   trel::Clock& run_clock = timing.on() ? static_cast<trel::Clock&>(timing) : clock;
   trel::EventPump& pump = timing.on() ? static_cast<trel::EventPump&>(timing) : window;
-  trel::Tool tool(trel::Platform{automation, run_clock, pump, window, shell, encoding, files});
+  trel::FileAppender& run_files = timing.on() ? static_cast<trel::FileAppender&>(timing) : files;
+  trel::Tool tool(trel::Platform{automation, run_clock, pump, window, shell, encoding, run_files});
   if (!tool.form.Form_Load()) return 0;  // another copy runs, or no UI Automation
   return window.Run();
 }

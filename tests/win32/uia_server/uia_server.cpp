@@ -78,9 +78,14 @@ struct World {
 
 World* g_world = nullptr;
 
+// Rewritten only when the trash has changed: a file's opening costs as much as the walk's own log
+// line under Wine, and the pace of the tool is measured with this server in its process.
 void WriteState() {
+  static std::size_t written = static_cast<std::size_t>(-1);
   const std::wstring path = Env(L"TRELBICK_UIA_STATE");
   if (path.empty() || g_world == nullptr || !g_world->edge) return;
+  if (g_world->edge->trashed().size() == written) return;
+  written = g_world->edge->trashed().size();
   std::ofstream out(trel::win32::Utf8(path), std::ios::binary | std::ios::trunc);
   for (const std::string& id : g_world->edge->trashed()) out << id << "\n";
 }
