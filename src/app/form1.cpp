@@ -22,6 +22,10 @@ std::optional<Date> BoxDate(MainWindow& window, Ctl box) {
 
 }  // namespace
 
+namespace {
+constexpr std::string_view kStartStatus = "条件を設定し処理ボタンを押下してください。";
+}  // namespace
+
 Form1::Form1(WalkContext& walk) : w_(walk), window_(walk.window), run_(walk.run) {
   window_.SetEvents(this);
   run_.Settings.Log = [this] { return window_.Checked(Ctl::chkLog); };
@@ -39,10 +43,21 @@ bool Form1::Form_Load() {
         MsgButtons::OK, MsgIcon::Exclamation, std::nullopt);
     return false;
   }
-  window_.SetText(Ctl::txtMsg, "条件を設定し処理ボタンを押下してください。");
+  window_.SetText(Ctl::txtMsg, std::string(kStartStatus));
   SetSettingsEnabled(true);
   window_.SetFocus(Ctl::chkDate);
   return true;
+}
+
+void Form1::ShowPageIdsFile(std::string_view file_name, int count) {
+  window_.SetText(Ctl::txtMsg, "ページ識別子: " + std::string(file_name) + " (" +
+                                   std::to_string(count) + "件)　" + std::string(kStartStatus));
+}
+
+void Form1::ShowPageIdsFileError(const std::string& detail) {
+  window_.ShowMessage("ページ識別子ファイルを読み込めませんでした。\r\n" + detail +
+                          "\r\nファイルを直すか取り除いてから、もう一度起動してください。",
+                      MsgButtons::OK, MsgIcon::Exclamation, std::string("ページ識別子エラー"));
 }
 
 void Form1::SetSettingsEnabled(bool enabled) {

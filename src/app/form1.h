@@ -14,6 +14,11 @@ class Form1 final : public WindowEvents {
 
   // False when the process must end now (another copy runs, or there is no UI Automation).
   bool Form_Load();
+  // After Form_Load: the status line says which page identifiers file replaced built-in values.
+  void ShowPageIdsFile(std::string_view file_name, int count);
+  // Instead of Form_Load: the page identifiers file could not be used (`detail` says where and
+  // why); the program ends.
+  void ShowPageIdsFileError(const std::string& detail);
   void SetSettingsEnabled(bool enabled);
 
   // Settings rules.

@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "common/shell.h"
 #include "common/special_folder.h"
+#include "edge/page_ids.h"
 #include "uia/uia_context.h"
 #include "walk/file_appender.h"
 #include "walk/processing_log.h"
@@ -26,16 +27,19 @@ struct Platform {
 
 class Tool {
  public:
-  explicit Tool(const Platform& p)
-      : uia(p.automation, p.clock, p.pump),
+  // `ids`: the page's identifiers, the built-in ones unless a page identifiers file replaced some.
+  explicit Tool(const Platform& p, page::PageIds page_ids = {})
+      : ids(std::move(page_ids)),
+        uia(p.automation, p.clock, p.pump),
         folders(p.shell, p.window, p.pump),
         log(run, folders, p.clock, p.encoding, p.files),
-        walk{uia, run, p.window, log},
+        walk{uia, run, p.window, log, ids},
         form(walk) {}
 
   Tool(const Tool&) = delete;
   Tool& operator=(const Tool&) = delete;
 
+  page::PageIds ids;
   uia::UiaContext uia;
   RunState run;
   SpecialFolders folders;

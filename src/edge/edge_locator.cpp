@@ -5,30 +5,18 @@
 #include "uia/element_search.h"
 
 namespace trel::edge {
-namespace {
-
-// Edge's own window structure, from a top-level window down to the page.
-constexpr std::string_view kEdgeWindowClass = "Chrome_WidgetWin_1";
-constexpr std::string_view kBrowserRootView = "BrowserRootView";
-constexpr std::string_view kNonClientView = "NonClientView";
-constexpr std::string_view kBrowserFrameViewWin = "BrowserFrameViewWin";
-constexpr std::string_view kBrowserView = "BrowserView";
-constexpr std::string_view kSidebarContentsSplitView = "SidebarContentsSplitView";
-constexpr std::string_view kRootWebArea = "RootWebArea";
-
-}  // namespace
-
 using uia::TreeScope;
 
-bool edFindEdgeWindows(uia::UiaContext& ctx, uia::ElementListRef& out) {
-  return uia::uiFindElements(ctx, out, "", uia::kWindow, "", std::string(kEdgeWindowClass),
+bool edFindEdgeWindows(uia::UiaContext& ctx, const page::PageIds& ids, uia::ElementListRef& out) {
+  return uia::uiFindElements(ctx, out, "", uia::kWindow, "", ids.edge_window_class,
                              TreeScope::Children, ctx.elmDesktop, 10);
 }
 
-bool edFirstEdgeWindow(uia::UiaContext& ctx, uia::ElementRef& out, uia::ElementListRef& list) {
+bool edFirstEdgeWindow(uia::UiaContext& ctx, const page::PageIds& ids, uia::ElementRef& out,
+                       uia::ElementListRef& list) {
   out.reset();
   if (!uia::uiWaitAlive(ctx, list, 1000)) {
-    if (!edFindEdgeWindows(ctx, list)) return false;
+    if (!edFindEdgeWindows(ctx, ids, list)) return false;
   }
   if (!list) return false;
   auto length = list->Length();
@@ -39,22 +27,23 @@ bool edFirstEdgeWindow(uia::UiaContext& ctx, uia::ElementRef& out, uia::ElementL
   return true;
 }
 
-bool edGetBrowserView(uia::UiaContext& ctx, const uia::ElementRef& window, uia::ElementRef& out) {
+bool edGetBrowserView(uia::UiaContext& ctx, const page::PageIds& ids, const uia::ElementRef& window,
+                      uia::ElementRef& out) {
   out.reset();
   if (!uia::uiWaitAlive(ctx, window, 1000)) return false;
   struct Step {
     int32_t type;
-    std::string_view cls;
+    const std::string& cls;
   };
-  static constexpr Step kSteps[] = {{0, kBrowserRootView},
-                                    {0, kNonClientView},
-                                    {uia::kPane, kBrowserFrameViewWin},
-                                    {uia::kPane, kBrowserView}};
+  const Step steps[] = {{0, ids.edge_root_view_class},
+                        {0, ids.edge_non_client_view_class},
+                        {uia::kPane, ids.edge_frame_view_class},
+                        {uia::kPane, ids.edge_browser_view_class}};
   uia::ElementRef parent = window;
-  for (const Step& step : kSteps) {
+  for (const Step& step : steps) {
     uia::ElementRef found;
-    if (!uia::uiFindElement(ctx, found, "", step.type, "", std::string(step.cls),
-                            TreeScope::Children, parent, 1000))
+    if (!uia::uiFindElement(ctx, found, "", step.type, "", step.cls, TreeScope::Children, parent,
+                            1000))
       return false;
     parent = found;
   }
@@ -62,16 +51,17 @@ bool edGetBrowserView(uia::UiaContext& ctx, const uia::ElementRef& window, uia::
   return true;
 }
 
-bool edGetDocument(uia::UiaContext& ctx, const uia::ElementRef& window, uia::ElementRef& out) {
+bool edGetDocument(uia::UiaContext& ctx, const page::PageIds& ids, const uia::ElementRef& window,
+                   uia::ElementRef& out) {
   out.reset();
   if (!uia::uiWaitAlive(ctx, window, 1000)) return false;
   uia::ElementRef view;
-  if (!edGetBrowserView(ctx, window, view)) return false;
+  if (!edGetBrowserView(ctx, ids, window, view)) return false;
   uia::ElementRef split;
-  if (!uia::uiFindElement(ctx, split, "", uia::kPane, "", std::string(kSidebarContentsSplitView),
+  if (!uia::uiFindElement(ctx, split, "", uia::kPane, "", ids.edge_sidebar_split_view_class,
                           TreeScope::Children, view, 1000))
     return false;
-  return uia::uiFindElement(ctx, out, "", uia::kDocument, std::string(kRootWebArea), "",
+  return uia::uiFindElement(ctx, out, "", uia::kDocument, ids.edge_document_automation_id, "",
                             TreeScope::Subtree, split, 1000);
 }
 

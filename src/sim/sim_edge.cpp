@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/text.h"
-#include "walk/page_ids.h"
+#include "edge/page_ids.h"
 
 namespace trel::sim {
 namespace {
@@ -40,40 +40,40 @@ const std::string& SimEdge::shown_id() const {
 
 std::string SimEdge::Title(const SimItem* item) const {
   if (item == nullptr) return "Google フォト";
-  return S(item->video ? page::kVideo : page::kPhoto) + S(page::kPhotosTitleSuffix);
+  return S(item->video ? ids().video : ids().photo) + S(ids().photos_title_suffix);
 }
 
 void SimEdge::BuildWindow(const std::string& title, bool with_viewer, SimNodeRef& window_out,
                           SimNodeRef& document_out) {
-  window_out =
-      tree_.desktop()->Add(uia::kWindow, title + " - 個人 - Microsoft Edge", "Chrome_WidgetWin_1");
-  auto root = window_out->Add(uia::kPane, "", "BrowserRootView");
-  auto non_client = root->Add(uia::kPane, "", "NonClientView");
+  window_out = tree_.desktop()->Add(uia::kWindow, title + " - 個人 - Microsoft Edge",
+                                    ids().edge_window_class);
+  auto root = window_out->Add(uia::kPane, "", ids().edge_root_view_class);
+  auto non_client = root->Add(uia::kPane, "", ids().edge_non_client_view_class);
   non_client->Add(uia::kPane, "", "GlassBrowserCaptionButtonContainer");
-  auto frame = non_client->Add(uia::kPane, "", "BrowserFrameViewWin");
+  auto frame = non_client->Add(uia::kPane, "", ids().edge_frame_view_class);
   frame->Add(uia::kPane, "", "TabStripRegionView");
-  auto view = frame->Add(uia::kPane, "", "BrowserView");
+  auto view = frame->Add(uia::kPane, "", ids().edge_browser_view_class);
   view->Add(uia::kPane, "", "TopContainerView");
-  auto split = view->Add(uia::kPane, "", "SidebarContentsSplitView");
+  auto split = view->Add(uia::kPane, "", ids().edge_sidebar_split_view_class);
   auto holder = split->Add(uia::kPane, "", "ContentsWebView");
-  document_out = holder->Add(uia::kDocument, title, "", "RootWebArea");
+  document_out = holder->Add(uia::kDocument, title, "", ids().edge_document_automation_id);
   if (!with_viewer) return;
 
   auto page = document_out->Add(uia::kGroup, "", "yDSiEe");
-  viewer = page->Add(uia::kGroup, "", S(page::kViewerClass));
-  menu_bar = viewer->Add(uia::kMenuBar, "", S(page::kViewerMenuBarClass));
+  viewer = page->Add(uia::kGroup, "", S(ids().viewer_class));
+  menu_bar = viewer->Add(uia::kMenuBar, "", S(ids().viewer_menu_bar_class));
   auto tools = menu_bar->Add(uia::kGroup, "", "");
-  info_button = tools->Add(uia::kButton, S(page::kInfoButtonName), S(page::kInfoButtonClass));
+  info_button = tools->Add(uia::kButton, S(ids().info_button_name), S(ids().info_button_class));
   info_button->MakeButton([this] {
     panel_open_ = !panel_open_;
     panel_text_->hidden = !panel_open_;
     BuildPanel(tree_.NowUs());
   });
   if (browser_.trash_button) {
-    trash_button = menu_bar->Add(uia::kButton, S(page::kTrashButtonName));
+    trash_button = menu_bar->Add(uia::kButton, S(ids().trash_button_name));
     trash_button->MakeButton([this] { OnTrash(); });
   }
-  prev_button = viewer->Add(uia::kButton, S(page::kPrevButtonName));
+  prev_button = viewer->Add(uia::kButton, S(ids().prev_button_name));
   prev_button->MakeButton([this] {
     ++prev_presses;
     const int prev = PrevIndex(shown_);
@@ -81,13 +81,13 @@ void SimEdge::BuildWindow(const std::string& title, bool with_viewer, SimNodeRef
       Show(prev, false, tree_.NowUs(), &items_[static_cast<std::size_t>(shown_)]);
   });
   if (browser_.next_button) {
-    next_button = viewer->Add(uia::kButton, S(page::kNextButtonName));
+    next_button = viewer->Add(uia::kButton, S(ids().next_button_name));
     next_button->MakeButton([this] {
       ++next_presses;
       PressNext(tree_.NowUs());
     });
   }
-  panel_text_ = viewer->Add(uia::kText, "情報", S(page::kInfoPanelOpenClass));
+  panel_text_ = viewer->Add(uia::kText, "情報", S(ids().info_panel_open_class));
   panel_text_->hidden = !panel_open_;
   panel_ = viewer->Add(uia::kGroup, "", "");
 }
@@ -224,7 +224,7 @@ void SimEdge::BuildPanel(int64_t born_at_us) {
   const SimItem& item = items_[static_cast<std::size_t>(shown_)];
   const bool details = item.details == DetailsFault::None ||
                        (item.details == DetailsFault::Late && item.shown_count >= 2);
-  if (details) panel_->Add(uia::kText, S(page::kDetailsHeading))->born_at = born_at_us;
+  if (details) panel_->Add(uia::kText, S(ids().details_heading))->born_at = born_at_us;
   auto list = panel_->Add(uia::kGroup, "", "");
   list->born_at = born_at_us;
   BuildRows(item, list);
@@ -242,7 +242,7 @@ void SimEdge::HookDateRow(const SimNodeRef& row, const std::string& id) {
 
 void SimEdge::AddRaw(const SimRow& row, const SimNodeRef& parent, const std::string& id) {
   auto node = parent->Add(row.type, row.name, row.class_name);
-  if (row.type == uia::kButton && row.class_name == page::kDateRowClass) HookDateRow(node, id);
+  if (row.type == uia::kButton && row.class_name == ids().date_row_class) HookDateRow(node, id);
   for (const SimRow& child : row.children) AddRaw(child, node, id);
 }
 
@@ -251,30 +251,30 @@ void SimEdge::BuildRows(const SimItem& item, const SimNodeRef& list) {
     for (const SimRow& row : *item.rows) AddRaw(row, list, item.id);
     return;
   }
-  HookDateRow(list->Add(uia::kButton, item.date_row, S(page::kDateRowClass)), item.id);
-  if (item.free_storage) list->Add(uia::kText, S(page::kNoStorageNote));
+  HookDateRow(list->Add(uia::kButton, item.date_row, S(ids().date_row_class)), item.id);
+  if (item.free_storage) list->Add(uia::kText, S(ids().no_storage_note));
   if (item.camera) {
-    list->Add(uia::kGroup, S(page::kCameraLabel) + *item.camera, S(page::kDetailRowClass));
+    list->Add(uia::kGroup, S(ids().camera_label) + *item.camera, S(ids().detail_row_class));
     for (const std::string& row : item.exif) {
-      if (StartsWith(row, page::kIso)) {
+      if (StartsWith(row, ids().iso)) {
         list->Add(uia::kGroup, "")->Add(uia::kText, row);
       } else {
         list->Add(uia::kText, row);
       }
     }
-    list->Add(uia::kText, S(page::kFileNameLabel) + item.file_name);
+    list->Add(uia::kText, S(ids().file_name_label) + item.file_name);
   } else {
-    list->Add(uia::kGroup, S(page::kFileNameLabel) + item.file_name, S(page::kDetailRowClass));
+    list->Add(uia::kGroup, S(ids().file_name_label) + item.file_name, S(ids().detail_row_class));
   }
   if (item.megapixels && item.image_size) {
-    list->Add(uia::kText, S(page::kMegapixelsLabel) + *item.megapixels);
-    list->Add(uia::kText, S(page::kSizeLabel) + *item.image_size);
+    list->Add(uia::kText, S(ids().megapixels_label) + *item.megapixels);
+    list->Add(uia::kText, S(ids().size_label) + *item.image_size);
   }
   list->Add(uia::kImage, "");
   for (const std::string& text : item.source) list->Add(uia::kText, text);
   list->Add(uia::kImage, "");
   if (item.file_size) {
-    list->Add(uia::kGroup, S(page::kFileSizeLabel) + *item.file_size);
+    list->Add(uia::kGroup, S(ids().file_size_label) + *item.file_size);
   } else {
     list->Add(uia::kButton, "編集");
   }
@@ -287,14 +287,14 @@ void SimEdge::OnTrash() {
   const SimItem& item = items_[static_cast<std::size_t>(shown_)];
   dialog_item_ = shown_;
   dialog_judged_ = last_date_read_;
-  dialog_ = document->Add(uia::kWindow, "", S(page::kTrashDialogClass));
+  dialog_ = document->Add(uia::kWindow, "", S(ids().trash_dialog_class));
   dialog_->born_at = tree_.NowUs() + static_cast<int64_t>(item.dialog_ms) * 1000;
   dialog_->Add(uia::kText, "ゴミ箱に移動しますか？");
   dialog_->Add(uia::kButton, "キャンセル")->MakeButton([this] {
     dialog_->Detach(tree_.NowUs());
     dialog_.reset();
   });
-  dialog_->Add(uia::kButton, S(page::kTrashButtonName))->MakeButton([this] { OnConfirm(); });
+  dialog_->Add(uia::kButton, S(ids().trash_button_name))->MakeButton([this] { OnConfirm(); });
 }
 
 void SimEdge::OnConfirm() {

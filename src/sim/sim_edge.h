@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "edge/page_ids.h"
 #include "sim/sim_tree.h"
 
 namespace trel::sim {
@@ -60,6 +61,7 @@ struct SimBrowser {
   bool info_panel_open = true;
   bool next_button = true;
   bool trash_button = true;
+  page::PageIds page;  // the identifiers the page shows
 };
 
 // A trash press whose dialog was confirmed: the item that went to the trash, and the item whose
@@ -126,6 +128,7 @@ class SimEdge {
 
   SimTree& tree_;
   SimBrowser browser_;
+  const page::PageIds& ids() const { return browser_.page; }
   std::vector<SimItem> items_;
   std::vector<std::string> trashed_;
   std::vector<TrashPress> trash_presses_;

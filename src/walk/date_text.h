@@ -4,10 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "edge/page_ids.h"
+
 namespace trel {
 
 // "撮影日: 2024年5月1日 撮影時刻: 水 10:00 GMT+09:00" gives "2024年5月1日 水 10:00"; a text
 // without a year gets `current_year` and "年" in front.
-std::string NormaliseDateText(std::string_view row_name, int current_year);
+std::string NormaliseDateText(std::string_view row_name, int current_year,
+                              const page::PageIds& ids);
 
 }  // namespace trel

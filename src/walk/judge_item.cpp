@@ -3,11 +3,11 @@
 #include <optional>
 
 #include "common/text.h"
+#include "edge/page_ids.h"
 #include "uia/element_actions.h"
 #include "uia/element_search.h"
 #include "walk/date_text.h"
 #include "walk/log_row.h"
-#include "walk/page_ids.h"
 #include "walk/text_before.h"
 
 namespace trel {
@@ -50,11 +50,11 @@ class Judge {
     auto title = NameOf(w_.run.elm.elmEdgeWindow);
     if (!title) return Way::Unreadable;
     bool excluded = false;
-    if (Contains(*title, page::kPhoto)) {
-      info_.Kind = std::string(page::kPhoto);
+    if (Contains(*title, w_.ids.photo)) {
+      info_.Kind = w_.ids.photo;
       excluded = !s_.Picture;
-    } else if (Contains(*title, page::kVideo)) {
-      info_.Kind = std::string(page::kVideo);
+    } else if (Contains(*title, w_.ids.video)) {
+      info_.Kind = w_.ids.video;
       excluded = !s_.Movie;
     }
     // J3
@@ -62,15 +62,16 @@ class Judge {
     info_.ReadAtSet = true;
     // J4: the date row.
     ElementRef date_row;
-    if (!Find(date_row, "", uia::kButton, page::kDateRowClass, 1000)) return Way::Unreadable;
+    if (!Find(date_row, "", uia::kButton, w_.ids.date_row_class, 1000)) return Way::Unreadable;
     auto date_name = NameOf(date_row);
     if (!date_name) return Way::Unreadable;
     w_.run.Judged.date_row = date_row;
     w_.run.Judged.date_name = *date_name;
     info_.Timestamp = *date_name;
-    if (!Contains(*date_name, page::kDateTaken)) return Unreadable("撮影日が取得できない");
+    if (!Contains(*date_name, w_.ids.date_taken)) return Unreadable("撮影日が取得できない");
     // J5: normalise the date text.
-    const std::string t = NormaliseDateText(*date_name, YmdFromDate(info_.ReadAt.date).year);
+    const std::string t =
+        NormaliseDateText(*date_name, YmdFromDate(info_.ReadAt.date).year, w_.ids);
     info_.Timestamp = t;
     // J6: the date test. A date the tool cannot read is never judged.
     auto taken = ReadDate(TextBefore(t, " ", true));
@@ -85,7 +86,7 @@ class Judge {
     // must have been answered: a search the platform failed tells nothing, and the item is
     // then unreadable rather than taken to use storage.
     uia::ElementListRef notes;
-    if (!uia::uiFindElements(ctx_, notes, std::string(page::kNoStorageNote), uia::kText, "", "",
+    if (!uia::uiFindElements(ctx_, notes, w_.ids.no_storage_note, uia::kText, "", "",
                              TreeScope::Children, w_.run.elm.elmInfoList, 5))
       return Way::Unreadable;
     auto note_count = notes->Length();
@@ -98,13 +99,13 @@ class Judge {
     }
     // J8: the detail rows.
     ElementRef group;
-    if (!Find(group, "", uia::kGroup, page::kDetailRowClass, 1000)) return Way::Unreadable;
+    if (!Find(group, "", uia::kGroup, w_.ids.detail_row_class, 1000)) return Way::Unreadable;
     auto n = NameOf(group);
     if (!n) return Way::Unreadable;
     ElementRef file_row;
-    if (Contains(*n, page::kCamera)) {
+    if (Contains(*n, w_.ids.camera)) {
       // J9: the camera row, then up to eight rows to the file row.
-      info_.Camera = Trim(RemoveAll(*n, page::kCameraLabel));
+      info_.Camera = Trim(RemoveAll(*n, w_.ids.camera_label));
       if (s_.CameraName && !PassesLimit(s_.CameraNames, info_.Camera, s_.NotCameraName))
         return Way::NotTarget;
       ElementRef row = group;
@@ -114,29 +115,29 @@ class Judge {
         row = next;
         auto rn = NameOf(row);
         if (!rn) return Way::Unreadable;
-        if (Contains(*rn, page::kApertureLabel)) {
+        if (Contains(*rn, w_.ids.aperture_label)) {
           info_.Aperture = "f" + CharSubstr(*rn, 6);
-        } else if (Contains(*rn, page::kExposure)) {
-          info_.Exposure = " " + RemoveAll(*rn, page::kExposureLabel);
-        } else if (Contains(*rn, page::kFocalLength)) {
-          info_.FocalLength = RemoveAll(*rn, page::kFocalLengthLabel);
+        } else if (Contains(*rn, w_.ids.exposure)) {
+          info_.Exposure = " " + RemoveAll(*rn, w_.ids.exposure_label);
+        } else if (Contains(*rn, w_.ids.focal_length)) {
+          info_.FocalLength = RemoveAll(*rn, w_.ids.focal_length_label);
         } else if (rn->empty() && TypeOf(row) == uia::kGroup) {
           ElementRef iso;
           if (uia::uiFindElement(ctx_, iso, "", uia::kText, "", "", TreeScope::Children, row, 5)) {
             auto iso_name = NameOf(iso);
-            if (iso_name && Contains(*iso_name, page::kIso))
-              info_.Iso = RemoveAll(*iso_name, page::kIsoLabel);
+            if (iso_name && Contains(*iso_name, w_.ids.iso))
+              info_.Iso = RemoveAll(*iso_name, w_.ids.iso_label);
           }
-        } else if (Contains(*rn, page::kFileName)) {
-          info_.FileName = RemoveAll(*rn, page::kFileNameLabel);
+        } else if (Contains(*rn, w_.ids.file_name)) {
+          info_.FileName = RemoveAll(*rn, w_.ids.file_name_label);
           file_row = row;
           KeepFileRow(row, *rn);
         }
       }
       if (info_.FileName.empty()) return Unreadable("ファイル名が取得できない");
-    } else if (Contains(*n, page::kFileName)) {
+    } else if (Contains(*n, w_.ids.file_name)) {
       // J10: no camera row.
-      info_.FileName = RemoveAll(*n, page::kFileNameLabel);
+      info_.FileName = RemoveAll(*n, w_.ids.file_name_label);
       file_row = group;
       KeepFileRow(group, *n);
       if (s_.CameraName && !s_.NotCameraName) return Way::NotTarget;
@@ -156,14 +157,14 @@ class Judge {
       auto mp = NameOf(after_file);
       if (!mp) return Way::Unreadable;
       info_.Megapixels = *mp;
-      if (!Contains(*mp, page::kMegapixels)) return Unreadable("解像度MPが取得できない");
-      info_.Megapixels = RemoveAll(*mp, page::kMegapixelsLabel);
+      if (!Contains(*mp, w_.ids.megapixels)) return Unreadable("解像度MPが取得できない");
+      info_.Megapixels = RemoveAll(*mp, w_.ids.megapixels_label);
       if (!uia::uiNextSibling(ctx_, c, after_file, 1)) return Way::Unreadable;
       auto size = NameOf(c);
       if (!size) return Way::Unreadable;
       info_.ImageSize = *size;
-      if (!Contains(*size, page::kSize)) return Unreadable("画像サイズが取得できない");
-      info_.ImageSize = RemoveAll(*size, page::kSizeLabel);
+      if (!Contains(*size, w_.ids.size)) return Unreadable("画像サイズが取得できない");
+      info_.ImageSize = RemoveAll(*size, w_.ids.size_label);
     }
     // J12: the row that starts the source texts.
     ElementRef source;
@@ -172,7 +173,7 @@ class Judge {
     auto first_name = NameOf(c);
     auto first_type = TypeOf(c);
     if (!first_name || !first_type) return Way::Unreadable;
-    if (*first_name == page::kBackedUp || *first_type != uia::kText) {
+    if (*first_name == w_.ids.backed_up || *first_type != uia::kText) {
       info_.ErrorText = "削除判定情報なし";
       return Way::NotTarget;
     }
@@ -190,12 +191,12 @@ class Judge {
       ctx_.pump.DoEvents();
     }
     // J14: the source test.
-    if (Contains(info_.Source, page::kOwnUpload)) {
+    if (Contains(info_.Source, w_.ids.own_upload)) {
       if (!s_.Own) return Way::NotTarget;
-    } else if (Contains(info_.Source, page::kSharedSave)) {
+    } else if (Contains(info_.Source, w_.ids.shared_save)) {
       if (!s_.Other) return Way::NotTarget;
       if (s_.Owner) {
-        const std::string sharer = Trim(RemoveAll(info_.Source, page::kSharedSave));
+        const std::string sharer = Trim(RemoveAll(info_.Source, w_.ids.shared_save));
         if (!PassesLimit(s_.OwnerNames, sharer, s_.NotOwner)) return Way::NotTarget;
       }
     } else {
@@ -211,8 +212,8 @@ class Judge {
       auto fs = NameOf(size_group);
       if (!fs) return Way::Unreadable;
       info_.FileSize = *fs;
-      if (!Contains(*fs, page::kSize)) return Unreadable("画像サイズが取得できない");
-      info_.FileSize = RemoveAll(*fs, page::kFileSizeLabel);
+      if (!Contains(*fs, w_.ids.size)) return Unreadable("画像サイズが取得できない");
+      info_.FileSize = RemoveAll(*fs, w_.ids.file_size_label);
     }
     return Way::Target;
   }

@@ -5,9 +5,9 @@
 #include "common/text.h"
 #include "common/window_helper.h"
 #include "edge/edge_locator.h"
+#include "edge/page_ids.h"
 #include "uia/element_actions.h"
 #include "uia/element_search.h"
-#include "walk/page_ids.h"
 
 namespace trel {
 namespace {
@@ -23,10 +23,10 @@ std::string NameOrEmpty(const ElementRef& element) {
 }
 
 // The title suffix, found from the third character on.
-bool ShowsPhotos(const std::string& name) {
+bool ShowsPhotos(const std::string& name, const page::PageIds& ids) {
   const std::size_t from = ByteOffsetOfChar(name, 2);
   if (from >= name.size()) return false;
-  return name.find(page::kPhotosTitleSuffix, from) != std::string::npos;
+  return name.find(ids.photos_title_suffix, from) != std::string::npos;
 }
 
 bool ProcessingError(WalkContext& w, const std::string& text) {
@@ -41,7 +41,7 @@ bool CheckActivePhotosPage(WalkContext& w) {
   auto& elm = w.run.elm;
   elm.elmEdgeWindow.reset();
   uia::ElementListRef list;
-  bool listed = edge::edFindEdgeWindows(ctx, list);
+  bool listed = edge::edFindEdgeWindows(ctx, w.ids, list);
   if (listed && list) {
     auto length = list->Length();
     listed = length.ok() && length.value > 0;
@@ -49,8 +49,8 @@ bool CheckActivePhotosPage(WalkContext& w) {
     listed = false;
   }
   ElementRef first;
-  if (listed && edge::edFirstEdgeWindow(ctx, first, list)) {
-    if (ShowsPhotos(NameOrEmpty(first))) {
+  if (listed && edge::edFirstEdgeWindow(ctx, w.ids, first, list)) {
+    if (ShowsPhotos(NameOrEmpty(first), w.ids)) {
       elm.elmEdgeWindow = first;
       return true;
     }
@@ -58,7 +58,7 @@ bool CheckActivePhotosPage(WalkContext& w) {
     for (int32_t i = 0; count.ok() && i < count.value; ++i) {
       auto window = list->GetElement(i);
       if (!window.ok() || !window.value) continue;
-      if (ShowsPhotos(NameOrEmpty(window.value))) {
+      if (ShowsPhotos(NameOrEmpty(window.value), w.ids)) {
         elm.elmEdgeWindow = window.value;
         break;
       }
@@ -74,10 +74,10 @@ bool CheckActivePhotosPage(WalkContext& w) {
 bool PrepareViewer(WalkContext& w) {
   auto& ctx = w.uia;
   auto& elm = w.run.elm;
-  if (!edge::edGetDocument(ctx, elm.elmEdgeWindow, elm.elmDocument))
+  if (!edge::edGetDocument(ctx, w.ids, elm.elmEdgeWindow, elm.elmDocument))
     return ProcessingError(w, "EdgeのDocument要素の取得に失敗しました。");
   const std::string head = CharSubstr(NameOrEmpty(elm.elmDocument), 0, 2);
-  if (head != page::kPhoto && head != page::kVideo) {
+  if (head != w.ids.photo && head != w.ids.video) {
     BringFormToFront(w.window, ctx.pump);
     w.window.ShowMessage("開始動画、または開始写真が正しく選択されていません。\r\n現在の選択：" +
                              NameOrEmpty(elm.elmDocument),
@@ -85,28 +85,26 @@ bool PrepareViewer(WalkContext& w) {
     return false;
   }
   const std::string elements_error = "写真・動画ページの要素が取得できませんでした。";
-  if (!uia::uiFindElement(ctx, elm.elmViewer, "", uia::kGroup, "", std::string(page::kViewerClass),
+  if (!uia::uiFindElement(ctx, elm.elmViewer, "", uia::kGroup, "", w.ids.viewer_class,
                           TreeScope::Subtree, elm.elmDocument, 1000))
     return ProcessingError(w, elements_error);
   if (!uia::uiFindElement(ctx, elm.elmViewerToolbar, "", uia::kMenuBar, "",
-                          std::string(page::kViewerMenuBarClass), TreeScope::Children,
-                          elm.elmViewer, 1000))
+                          w.ids.viewer_menu_bar_class, TreeScope::Children, elm.elmViewer, 1000))
     return ProcessingError(w, elements_error);
   ElementRef panel_open;
-  if (!uia::uiFindElement(ctx, panel_open, "", uia::kText, "",
-                          std::string(page::kInfoPanelOpenClass), TreeScope::Children,
-                          elm.elmViewer, 10)) {
+  if (!uia::uiFindElement(ctx, panel_open, "", uia::kText, "", w.ids.info_panel_open_class,
+                          TreeScope::Children, elm.elmViewer, 10)) {
     ElementRef info_button;
-    if (!uia::uiPress(ctx, info_button, std::string(page::kInfoButtonName), uia::kButton, "",
-                      std::string(page::kInfoButtonClass), static_cast<int32_t>(TreeScope::Subtree),
+    if (!uia::uiPress(ctx, info_button, w.ids.info_button_name, uia::kButton, "",
+                      w.ids.info_button_class, static_cast<int32_t>(TreeScope::Subtree),
                       elm.elmViewerToolbar))
       return ProcessingError(w, "情報を開くボタンの押下に失敗しました。");
   }
-  if (!uia::uiFindElement(ctx, elm.elmNextButton, std::string(page::kNextButtonName), uia::kButton,
-                          "", "", TreeScope::Subtree, elm.elmViewer, 1000))
+  if (!uia::uiFindElement(ctx, elm.elmNextButton, w.ids.next_button_name, uia::kButton, "", "",
+                          TreeScope::Subtree, elm.elmViewer, 1000))
     return ProcessingError(w, "「次の写真を表示」のボタンが取得できませんでした。");
-  if (!uia::uiFindElement(ctx, elm.elmTrashButton, std::string(page::kTrashButtonName),
-                          uia::kButton, "", "", TreeScope::Children, elm.elmViewerToolbar, 1000))
+  if (!uia::uiFindElement(ctx, elm.elmTrashButton, w.ids.trash_button_name, uia::kButton, "", "",
+                          TreeScope::Children, elm.elmViewerToolbar, 1000))
     return ProcessingError(w, "「ゴミ箱に移動」のボタンが取得できませんでした。");
   return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/main_window.h"
+#include "edge/page_ids.h"
 #include "uia/uia_context.h"
 #include "walk/processing_log.h"
 #include "walk/run_state.h"
@@ -14,6 +15,7 @@ struct WalkContext {
   RunState& run;
   MainWindow& window;
   ProcessingLog& log;
+  const page::PageIds& ids;
 };
 
 }  // namespace trel

@@ -4,10 +4,10 @@
 
 #include "common/text.h"
 #include "common/window_helper.h"
+#include "edge/page_ids.h"
 #include "uia/element_actions.h"
 #include "uia/element_search.h"
 #include "walk/judge_item.h"
-#include "walk/page_ids.h"
 
 namespace trel {
 namespace {
@@ -20,7 +20,7 @@ bool PressGiven(uia::UiaContext& ctx, ElementRef& element) {
 }
 
 bool FindDetails(WalkContext& w, ElementRef& out) {
-  return uia::uiFindElement(w.uia, out, std::string(page::kDetailsHeading), uia::kText, "", "",
+  return uia::uiFindElement(w.uia, out, w.ids.details_heading, uia::kText, "", "",
                             TreeScope::Subtree, w.run.elm.elmViewer, 1000);
 }
 
@@ -50,8 +50,7 @@ int32_t DetailsHeadings(WalkContext& w, ElementRef& only) {
   only.reset();
   const auto& viewer = w.run.elm.elmViewer;
   if (!viewer) return -1;
-  auto condition =
-      uia::uiBuildCondition(w.uia, std::string(page::kDetailsHeading), uia::kText, "", "");
+  auto condition = uia::uiBuildCondition(w.uia, w.ids.details_heading, uia::kText, "", "");
   if (!condition) return -1;
   auto headings = viewer->FindAll(TreeScope::Subtree, condition);
   if (!headings.ok() || !headings.value) return -1;
@@ -104,9 +103,9 @@ bool DeleteItem(WalkContext& w) {
   }
   ElementRef dialog;
   ElementRef confirm;
-  if (!uia::uiFindElement(ctx, dialog, "", uia::kWindow, "", std::string(page::kTrashDialogClass),
+  if (!uia::uiFindElement(ctx, dialog, "", uia::kWindow, "", w.ids.trash_dialog_class,
                           TreeScope::Subtree, elm.elmDocument, 5000) ||
-      !uia::uiFindElement(ctx, confirm, std::string(page::kTrashButtonName), uia::kButton, "", "",
+      !uia::uiFindElement(ctx, confirm, w.ids.trash_button_name, uia::kButton, "", "",
                           TreeScope::Children, dialog, 1000) ||
       !PressGiven(ctx, confirm))
     return DeletionFailed(w, "確認ダイアログ「ゴミ箱に移動」のボタン押下に失敗しました。");
@@ -125,8 +124,7 @@ bool NextButtonActs(WalkContext& w) {
 // The name of the date row of the info list located last, in one look; empty when it gives none.
 std::string DateRowName(WalkContext& w) {
   const auto& list = w.run.elm.elmInfoList;
-  auto condition =
-      uia::uiBuildCondition(w.uia, "", uia::kButton, "", std::string(page::kDateRowClass));
+  auto condition = uia::uiBuildCondition(w.uia, "", uia::kButton, "", w.ids.date_row_class);
   if (!list || !condition) return {};
   auto row = list->FindFirst(TreeScope::Children, condition);
   if (!row.ok() || !row.value) return {};
@@ -218,8 +216,8 @@ bool LocateInfoList(WalkContext& w, bool& stepped) {
   ElementRef details;
   if (!FindDetails(w, details)) {
     if (!w.log.WriteLogLine(std::string(kRetryLine))) return fail();
-    if (!uia::uiFindElement(ctx, elm.elmPrevButton, std::string(page::kPrevButtonName),
-                            uia::kButton, "", "", TreeScope::Subtree, elm.elmViewer, 1000))
+    if (!uia::uiFindElement(ctx, elm.elmPrevButton, w.ids.prev_button_name, uia::kButton, "", "",
+                            TreeScope::Subtree, elm.elmViewer, 1000))
       return fail();
     if (!PressGiven(ctx, elm.elmPrevButton)) return fail();
     stepped = true;

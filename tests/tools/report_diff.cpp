@@ -10,11 +10,11 @@
 #include <iostream>
 #include <sstream>
 
-#include "json.h"
+#include "common/json.h"
 
 namespace {
 
-using trel::simcmd::JsonValue;
+using trel::JsonValue;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -44,7 +44,7 @@ std::string Text(const JsonValue* v) {
       return s.str();
     }
     case JsonValue::Type::String:
-      return trel::simcmd::JsonQuote(v->text);
+      return trel::JsonQuote(v->text);
     case JsonValue::Type::Array: {
       std::string s = "[";
       for (const JsonValue& item : v->items) s += (s.size() > 1 ? ", " : "") + Text(&item);
@@ -53,7 +53,7 @@ std::string Text(const JsonValue* v) {
     case JsonValue::Type::Object: {
       std::string s = "{";
       for (const JsonValue& m : v->members)
-        s += (s.size() > 1 ? ", " : "") + trel::simcmd::JsonQuote(m.key) + ": " + Text(&m);
+        s += (s.size() > 1 ? ", " : "") + trel::JsonQuote(m.key) + ": " + Text(&m);
       return s + "}";
     }
   }
@@ -113,8 +113,8 @@ int main(int argc, char** argv) {
   }
   JsonValue reports[2];
   for (int i = 0; i < 2; ++i) {
-    trel::simcmd::JsonError error;
-    auto value = trel::simcmd::ParseJson(ReadFile(files[static_cast<std::size_t>(i)]), error);
+    trel::JsonError error;
+    auto value = trel::ParseJson(ReadFile(files[static_cast<std::size_t>(i)]), error);
     if (!value) {
       std::cerr << files[static_cast<std::size_t>(i)] << ":" << error.line << ":" << error.column
                 << ": " << error.message << "\n";

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "json.h"
+#include "common/json.h"
 #include "sim/sim_text.h"
 #include "tool_fixture.h"
 #include "walk/processing_log.h"
@@ -14,7 +14,7 @@
 namespace trel::test {
 namespace {
 
-using simcmd::JsonValue;
+using trel::JsonValue;
 
 std::string ScenarioPath(const std::string& name) {
   return std::string(TRELBICK_TEST_DIR) + "/tools/scenarios/" + name;
@@ -34,8 +34,8 @@ class SimCommand : public ::testing::Test {
     return simcmd::RunSimCommand(args, out, err);
   }
   JsonValue Report() {
-    simcmd::JsonError error;
-    auto value = simcmd::ParseJson(ReadBytes(docs + "/report.json"), error);
+    JsonError error;
+    auto value = ParseJson(ReadBytes(docs + "/report.json"), error);
     EXPECT_TRUE(value) << error.message;
     return value ? *value : JsonValue{};
   }
@@ -195,6 +195,63 @@ INSTANTIATE_TEST_SUITE_P(
                 "unknown control type \"Buton\""},
         BadCase{"HalfTheSizeRows", "{\"items\": [{\"megapixels\": \"12\"}]}", "come together"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SimCommand, ChangedPageRunsOnlyWithItsIdentifiersFile) {
+  // The page's confirmation dialog has a new class: the deletion fails and nothing is trashed.
+  ASSERT_EQ(Run({ScenarioPath("changed_page.json")}), 0) << err.str();
+  JsonValue report = Report();
+  EXPECT_TRUE(Get(report, "trashed").items.empty());
+  EXPECT_EQ(Titles(report),
+            (std::vector<std::string>{"危険削除条件アラート", "", "削除エラー", "処理エラー"}));
+  // With a file that names the new class, the same run goes through.
+  const std::string ids = std::string(TRELBICK_TEST_DIR) + "/tools/page_ids/changed_page.json";
+  ASSERT_EQ(Run({ScenarioPath("changed_page.json"), "--page-ids", ids}), 0) << err.str();
+  report = Report();
+  EXPECT_EQ(Texts(Get(report, "trashed")), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(Titles(report), (std::vector<std::string>{"危険削除条件アラート", "", "終了"}));
+  EXPECT_NE(out.str().find("status: ページ識別子: changed_page.json (1件)"), std::string::npos)
+      << out.str();
+}
+
+struct BadIdsCase {
+  const char* name;
+  const char* json;
+  const char* message;  // part of the one line on stderr
+};
+
+class BadPageIds : public SimCommand, public ::testing::WithParamInterface<BadIdsCase> {};
+
+TEST_P(BadPageIds, EndWithCodeTwoAndOneLineBeforeTheRun) {
+  const std::string path = docs + "/ids.json";
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << GetParam().json;
+  }
+  EXPECT_EQ(Run({ScenarioPath("real_run.json"), "--page-ids", path}), 2);
+  const std::string line = err.str();
+  EXPECT_NE(line.find(GetParam().message), std::string::npos) << line;
+  EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+  EXPECT_TRUE(out.str().empty());
+  EXPECT_FALSE(std::filesystem::exists(docs + "/docs"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadPageIds,
+    ::testing::Values(
+        BadIdsCase{"Empty", "", "ids.json 1行1列: unexpected end"},
+        BadIdsCase{"NotJson", "{\"viewer_class\": ", "ids.json 1行18列: unexpected end"},
+        BadIdsCase{"NotAnObject", "[\"viewer_class\"]", "1行1列: an object of keys"},
+        BadIdsCase{"UnknownKey", "{\n  \"viewer_klass\": \"x\"\n}",
+                   "2行19列: unknown key \"viewer_klass\""},
+        BadIdsCase{"NotAText", "{\"next_button_name\": 5}", "\"next_button_name\" must be a text"},
+        BadIdsCase{"EmptyText", "{\"next_button_name\": \"\"}", "\"next_button_name\" is empty"},
+        BadIdsCase{"TwiceTheSameKey", "{\"iso\": \"ISO\", \"iso\": \"ISO\"}", "appears twice"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SimCommand, MissingPageIdsFile) {
+  EXPECT_EQ(Run({"--page-ids", docs + "/none.json"}), 2);
+  EXPECT_NE(err.str().find("none.json: cannot be read"), std::string::npos) << err.str();
+}
 
 TEST_F(SimCommand, UnknownArgument) {
   EXPECT_EQ(Run({"--fast"}), 2);

@@ -20,7 +20,7 @@ unregister() {
   done
   wineserver -k 2>/dev/null
 }
-trap unregister EXIT
+trap 'unregister; rm -f "$win/trelbick-page.json"' EXIT
 dll=$(winepath -w "$win/uia_server.dll" 2>/dev/null)
 for clsid in '{e22ad333-b25f-460c-83d0-0581107395c9}' '{ff48dba4-60ef-4201-aa87-54103eef594e}'; do
   key="HKLM\\Software\\Classes\\CLSID\\$clsid\\InprocServer32"
@@ -31,14 +31,18 @@ docs=$WINEPREFIX/drive_c/users/$(whoami)/Documents
 
 failures=0
 passed=0
-run() {  # run NAME SCENARIO (SCENARIO "" for the built-in sample)
-  local name=$1 scenario=$2
+# run NAME SCENARIO [IDS] (SCENARIO "" for the built-in sample; IDS: a page identifiers file, given
+# to the simulator and put beside trelbick.exe, which only the program reads)
+run() {
+  local name=$1 scenario=$2 ids=${3:-}
+  local sim_ids=()
+  [ -n "$ids" ] && sim_ids=(--page-ids "$ids")
   rm -f "$docs"/*.csv
   export TRELBICK_UIA_LOG=$out/$name.server.log
   if [ -n "$scenario" ]; then
     "$linux/trelbick-sim" "$scenario" --documents "$out/$name.docs" --report "$out/$name.sim.json" \
-      >/dev/null
-    [ "$name" != end_pressed ] && wine "$win/trelbick_com_run.exe" "$(winepath -w "$scenario")" \
+      "${sim_ids[@]}" >/dev/null
+    [ "$name" != end_pressed ] && [ -z "$ids" ] && wine "$win/trelbick_com_run.exe" "$(winepath -w "$scenario")" \
       "$(winepath -w "$out/$name.com.json")" 2>/dev/null
   else
     "$linux/trelbick-sim" --documents "$out/$name.docs" --report "$out/$name.sim.json" >/dev/null
@@ -46,7 +50,7 @@ run() {  # run NAME SCENARIO (SCENARIO "" for the built-in sample)
   fi
   local diff
   # End at a given item needs the page's moment, which only the driver of trelbick.exe waits for.
-  if [ "$name" != end_pressed ]; then
+  if [ "$name" != end_pressed ] && [ -z "$ids" ]; then
     diff=$("$linux/trelbick-report-diff" "$out/$name.sim.json" "$out/$name.com.json" \
              --wine-prefix "$WINEPREFIX")
     verdict "$name (COM backend)" "$diff"
@@ -59,8 +63,10 @@ run() {  # run NAME SCENARIO (SCENARIO "" for the built-in sample)
     file=$out/sample.json
     wine "$win/trelbick_probe.exe" sample 2>/dev/null > "$file"
   fi
+  [ -n "$ids" ] && cp "$ids" "$win/trelbick-page.json"
   TRELBICK_UIA_LOG=$(winepath -w "$TRELBICK_UIA_LOG") TRELBICK_UIA_REGISTERED=1 \
     bash "$root/tests/win32/run_exe_scenario.sh" "$file" "$out/$name.exe.json" "$win" >/dev/null
+  rm -f "$win/trelbick-page.json"
   # Of the status texts, the driver sees those it polls. After End the simulated window keeps
   # the focus on the End button, which the run then disables; the real window moves it on.
   local skip=(--seen statuses)
@@ -90,5 +96,7 @@ for scenario in "$root"/tests/tools/scenarios/*.json; do
   name=$(basename "$scenario" .json)
   run "$name" "$scenario"
 done
+run changed_page_with_ids "$root/tests/tools/scenarios/changed_page.json" \
+  "$root/tests/tools/page_ids/changed_page.json"
 echo "COM differential: $passed passed, $failures failed"
 [ $failures -eq 0 ]

@@ -154,5 +154,17 @@ ended=no
 for _ in $(seq 1 50); do kill -0 $tool 2>/dev/null || { ended=yes; break; }; sleep 0.2; done
 check "and ends" "$ended" yes
 
+echo "trelbick.exe with a bad page identifiers file beside it"
+printf '{\n  "viewer_class": "Cv8Rjc",\n  "viewer_klass": "x"\n}\n' > "$build/trelbick-page.json"
+wine "$build/trelbick.exe" >/dev/null 2>&1 &
+tool=$!
+check "names the file, the place and the fault" "$(wait_box)" \
+  "ページ識別子エラー|ページ識別子ファイルを読み込めませんでした。 trelbick-page.json 3行19列: unknown key \"viewer_klass\" ファイルを直すか取り除いてから、もう一度起動してください。"
+answer 1
+ended=no
+for _ in $(seq 1 50); do kill -0 $tool 2>/dev/null || { ended=yes; break; }; sleep 0.2; done
+check "and ends" "$ended" yes
+rm -f "$build/trelbick-page.json"
+
 echo "GUI tests: $passed passed, $failures failed"
 [ $failures -eq 0 ]

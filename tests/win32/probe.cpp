@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/form_layout.h"
-#include "json.h"
+#include "common/json.h"
 #include "sample_scenario.h"
 #include "scenario.h"
 #include "win32/wide_text.h"
@@ -188,7 +188,7 @@ int main() {
   if (command == "boxjson") {  // the message box as the report writes it, and its first button
     HWND box = MessageBoxWindow();
     if (!box) return 1;
-    using trel::simcmd::JsonQuote;
+    using trel::JsonQuote;
     const std::string buttons = ButtonsOf(box);
     std::printf("{\"title\": %s, \"text\": %s, \"buttons\": \"%s\", \"icon\": \"%s\"",
                 JsonQuote(TextOf(box)).c_str(), JsonQuote(TextOf(GetDlgItem(box, 0xFFFF))).c_str(),
@@ -205,7 +205,7 @@ int main() {
   }
   if (command == "controls") {  // the controls and the focus as the report writes them
     if (!main_window) return 3;
-    using trel::simcmd::JsonQuote;
+    using trel::JsonQuote;
     GUITHREADINFO gui{};
     gui.cbSize = sizeof gui;
     GetGUIThreadInfo(GetWindowThreadProcessId(main_window, nullptr), &gui);

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "common/form_layout.h"
-#include "json.h"
+#include "common/json.h"
 
 namespace trel::simcmd {
 

@@ -4,7 +4,8 @@
 #include <map>
 
 #include "common/form_layout.h"
-#include "json.h"
+#include "common/json.h"
+#include "edge/page_ids.h"
 #include "uia/automation.h"
 
 namespace trel::simcmd {
@@ -243,8 +244,9 @@ DateTime ReadNow(const JsonValue& v) {
 }
 
 Scenario Read(const JsonValue& root) {
-  Members m(root, "the scenario",
-            {"now", "user", "actions", "answers", "end", "browser", "items", "log_writable"});
+  Members m(
+      root, "the scenario",
+      {"now", "user", "actions", "answers", "end", "browser", "items", "log_writable", "page"});
   Scenario sc;
   sc.log_writable = m.Bool("log_writable").value_or(true);
   if (const JsonValue* now = m.Find("now")) sc.now = ReadNow(*now);
@@ -305,6 +307,17 @@ Scenario Read(const JsonValue& root) {
     sc.browser.info_panel_open = bm.Bool("info_panel_open").value_or(true);
     sc.browser.next_button = bm.Bool("next_button").value_or(true);
     sc.browser.trash_button = bm.Bool("trash_button").value_or(true);
+  }
+  if (const JsonValue* page = m.Find("page")) {
+    JsonError error;
+    int count = 0;
+    if (!page::ApplyPageIds(*page, sc.browser.page, count, error)) {
+      const JsonValue* at = page;
+      for (const JsonValue& member : page->members) {
+        if (member.line == error.line && member.column == error.column) at = &member;
+      }
+      Bad(*at, "\"page\": " + error.message);
+    }
   }
   if (const JsonValue* items = m.Find("items")) {
     const auto& list = Expect(*items, Type::Array, "\"items\"").items;

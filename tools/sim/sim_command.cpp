@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "common/form_layout.h"
-#include "json.h"
+#include "common/json.h"
 #include "report.h"
 #include "sample_scenario.h"
 #include "scenario.h"
@@ -16,12 +16,14 @@ namespace trel::simcmd {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: trelbick-sim [SCENARIO.json] [--documents DIR] [--report FILE] [--real-time]";
+    "usage: trelbick-sim [SCENARIO.json] [--documents DIR] [--report FILE] [--page-ids FILE] "
+    "[--real-time]";
 
 struct Options {
   std::string scenario;  // empty: the built-in sample
   std::string documents = "trelbick-documents";
   std::string report;
+  std::string page_ids;  // a page identifiers file
   bool real_time = false;
 };
 
@@ -69,8 +71,10 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   Options opt;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if ((a == "--documents" || a == "--report") && i + 1 < args.size()) {
-      (a == "--documents" ? opt.documents : opt.report) = args[++i];
+    if ((a == "--documents" || a == "--report" || a == "--page-ids") && i + 1 < args.size()) {
+      (a == "--documents" ? opt.documents
+       : a == "--report"  ? opt.report
+                          : opt.page_ids) = args[++i];
     } else if (a == "--real-time") {
       opt.real_time = true;
     } else if (!a.empty() && a[0] != '-' && opt.scenario.empty()) {
@@ -101,6 +105,23 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   if (!scenario) {
     err << (opt.scenario.empty() ? "sample" : opt.scenario) << ":" << error << "\n";
     return 2;
+  }
+
+  page::PageIds ids;
+  int ids_count = 0;
+  if (!opt.page_ids.empty()) {
+    std::ifstream in(opt.page_ids, std::ios::binary);
+    if (!in) {
+      err << opt.page_ids << ": cannot be read\n";
+      return 2;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    JsonError ids_error;
+    if (!page::ReadPageIds(ss.str(), ids, ids_count, ids_error)) {
+      err << page::PageIdsErrorText(opt.page_ids, ids_error) << "\n";
+      return 2;
+    }
   }
 
   std::error_code ec;
@@ -147,10 +168,14 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
 
   out << "trelbick-sim: " << source << ", " << scenario->items.size() << " items\n";
   world.tool = std::make_unique<Tool>(Platform{world.tree.factory(), world.clock, world.clock,
-                                               world.window, world.shell, world.encoding, files});
+                                               world.window, world.shell, world.encoding, files},
+                                      ids);
   if (!world.tool->form.Form_Load()) {
     out << "the tool ended at start\n";
   } else {
+    if (!opt.page_ids.empty())
+      world.tool->form.ShowPageIdsFile(std::filesystem::path(opt.page_ids).filename().string(),
+                                       ids_count);
     for (const UserAction& action : scenario->actions) {
       auto& win = world.window;
       const std::string name(LayoutOf(action.control).name);

@@ -5,7 +5,10 @@
 
 #include "app/tool.h"
 #include "call_timing.h"
+#include "edge/page_ids.h"
 #include "win32/com_automation.h"
+#include "win32/program_file.h"
+#include "win32/wide_text.h"
 #include "win32/win_clock.h"
 #include "win32/win_main_window.h"
 #include "win32/win_shell.h"
@@ -26,7 +29,37 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   trel::Clock& run_clock = timing.on() ? static_cast<trel::Clock&>(timing) : clock;
   trel::EventPump& pump = timing.on() ? static_cast<trel::EventPump&>(timing) : window;
   trel::FileAppender& run_files = timing.on() ? static_cast<trel::FileAppender&>(timing) : files;
-  trel::Tool tool(trel::Platform{automation, run_clock, pump, window, shell, encoding, run_files});
+  // The page identifiers file beside the program replaces built-in identifiers.
+  const std::string ids_name(trel::page::kPageIdsFileName);
+  const auto file =
+      trel::win32::ReadProgramFile(trel::win32::Wide(ids_name), trel::page::kMaxPageFileBytes);
+  trel::page::PageIds ids;
+  int ids_count = 0;
+  trel::JsonError ids_error;
+  bool ids_ok = true;
+  switch (file.state) {
+    case trel::win32::ProgramFile::State::Missing:
+      break;
+    case trel::win32::ProgramFile::State::Read:
+      ids_ok = trel::page::ReadPageIds(file.bytes, ids, ids_count, ids_error);
+      break;
+    case trel::win32::ProgramFile::State::TooLarge:
+      ids_ok = false;
+      ids_error = trel::page::TooLargeError();
+      break;
+    case trel::win32::ProgramFile::State::Unreadable:
+      ids_ok = false;
+      ids_error = {1, 1, "the file cannot be read"};
+      break;
+  }
+  trel::Tool tool(trel::Platform{automation, run_clock, pump, window, shell, encoding, run_files},
+                  ids);
+  if (!ids_ok) {
+    tool.form.ShowPageIdsFileError(trel::page::PageIdsErrorText(ids_name, ids_error));
+    return 0;
+  }
   if (!tool.form.Form_Load()) return 0;  // another copy runs, or no UI Automation
+  if (file.state == trel::win32::ProgramFile::State::Read)
+    tool.form.ShowPageIdsFile(ids_name, ids_count);
   return window.Run();
 }

@@ -1,11 +1,14 @@
-#include "json.h"
+#include "common/json.h"
 
 #include <cstdlib>
 
 #include "common/text.h"
 
-namespace trel::simcmd {
+namespace trel {
 namespace {
+
+// Deep enough for a page's structure written out to its depth limit (two levels an element).
+constexpr int kMaxDepth = 256;
 
 class Parser {
  public:
@@ -53,7 +56,7 @@ class Parser {
   }
 
   std::optional<JsonValue> Value(int depth) {
-    if (depth > 64) return Fail("nesting too deep");
+    if (depth > kMaxDepth) return Fail("nesting too deep");
     if (pos_ >= s_.size()) return Fail("unexpected end of the file");
     JsonValue v;
     v.line = line_;
@@ -319,4 +322,4 @@ std::string JsonQuote(std::string_view text) {
   return out;
 }
 
-}  // namespace trel::simcmd
+}  // namespace trel

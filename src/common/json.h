@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace trel::simcmd {
+namespace trel {
 
 struct JsonValue {
   enum class Type { Null, Bool, Number, String, Array, Object };
@@ -33,4 +33,4 @@ std::optional<JsonValue> ParseJson(std::string_view text, JsonError& error);
 // A JSON string literal of a UTF-8 text.
 std::string JsonQuote(std::string_view text);
 
-}  // namespace trel::simcmd
+}  // namespace trel
