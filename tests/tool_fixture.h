@@ -101,11 +101,12 @@ class ToolFixture : public ::testing::Test {
     return nullptr;
   }
 
-  // The log files in the Documents folder, by name.
-  std::vector<std::string> LogFiles() const {
+  // The log files in the Documents folder (or the files of another kind there), by name.
+  std::vector<std::string> LogFiles(const std::string& extension = ".csv") const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(docs))
-      names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(docs)) {
+      if (entry.path().extension() == extension) names.push_back(entry.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     return names;
   }

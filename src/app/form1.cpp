@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "common/window_helper.h"
 #include "uia/element_search.h"
+#include "walk/page_structure.h"
 #include "walk/viewer_checks.h"
 #include "walk/walk_items.h"
 
@@ -37,16 +38,31 @@ Form1::~Form1() {
 
 bool Form1::Form_Load() {
   if (window_.AnotherInstanceRunning()) return false;
-  if (!uia::uiInit(w_.uia)) {
-    window_.ShowMessage(
-        "UI Automation を利用できないため、処理を行えません。\r\nツールを終了します。",
-        MsgButtons::OK, MsgIcon::Exclamation, std::nullopt);
-    return false;
-  }
+  if (!InitAutomation()) return false;
   window_.SetText(Ctl::txtMsg, std::string(kStartStatus));
   SetSettingsEnabled(true);
   window_.SetFocus(Ctl::chkDate);
   return true;
+}
+
+bool Form1::InitAutomation() {
+  if (uia::uiInit(w_.uia)) return true;
+  window_.ShowMessage(
+      "UI Automation を利用できないため、処理を行えません。\r\nツールを終了します。",
+      MsgButtons::OK, MsgIcon::Exclamation, std::nullopt);
+  return false;
+}
+
+void Form1::WritePageStructureOnRequest() {
+  if (!InitAutomation()) return;
+  const std::string path = WritePageStructure(w_, "/dump");
+  if (path.empty()) {
+    window_.ShowMessage("ページ構造をドキュメントフォルダーに書き出せませんでした。",
+                        MsgButtons::OK, MsgIcon::Exclamation, std::string("ページ構造"));
+  } else {
+    window_.ShowMessage("ページ構造を書き出しました。\r\n" + path, MsgButtons::OK,
+                        MsgIcon::Information, std::string("ページ構造"));
+  }
 }
 
 void Form1::ShowPageIdsFile(std::string_view file_name, int count) {

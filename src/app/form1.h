@@ -19,6 +19,9 @@ class Form1 final : public WindowEvents {
   // Instead of Form_Load: the page identifiers file could not be used (`detail` says where and
   // why); the program ends.
   void ShowPageIdsFileError(const std::string& detail);
+  // Instead of Form_Load (the program's /dump): writes the structure of the page open now next to
+  // the logs, without a run, and tells where it went.
+  void WritePageStructureOnRequest();
   void SetSettingsEnabled(bool enabled);
 
   // Settings rules.
@@ -43,6 +46,8 @@ class Form1 final : public WindowEvents {
   bool OnCloseRequest() override;
 
  private:
+  // Creates the automation objects; when the platform has none, says so.
+  bool InitAutomation();
   void RunFramed();
 
   WalkContext& w_;

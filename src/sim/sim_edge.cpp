@@ -59,37 +59,97 @@ void SimEdge::BuildWindow(const std::string& title, bool with_viewer, SimNodeRef
   document_out = holder->Add(uia::kDocument, title, "", ids().edge_document_automation_id);
   if (!with_viewer) return;
 
+  if (browser_.page_elements) {
+    for (const SimRow& row : *browser_.page_elements)
+      AddPageElement(row, document_out, false, false);
+    return;
+  }
   auto page = document_out->Add(uia::kGroup, "", "yDSiEe");
   viewer = page->Add(uia::kGroup, "", S(ids().viewer_class));
   menu_bar = viewer->Add(uia::kMenuBar, "", S(ids().viewer_menu_bar_class));
   auto tools = menu_bar->Add(uia::kGroup, "", "");
-  info_button = tools->Add(uia::kButton, S(ids().info_button_name), S(ids().info_button_class));
+  MakeInfoButton(tools->Add(uia::kButton, S(ids().info_button_name), S(ids().info_button_class)));
+  if (browser_.trash_button)
+    MakeTrashButton(menu_bar->Add(uia::kButton, S(ids().trash_button_name)));
+  MakePrevButton(viewer->Add(uia::kButton, S(ids().prev_button_name)));
+  if (browser_.next_button) MakeNextButton(viewer->Add(uia::kButton, S(ids().next_button_name)));
+  panel_text_ = viewer->Add(uia::kText, "情報", S(ids().info_panel_open_class));
+  panel_text_->hidden = !panel_open_;
+  panel_ = viewer->Add(uia::kGroup, "", "");
+}
+
+void SimEdge::MakeInfoButton(const SimNodeRef& node) {
+  info_button = node;
   info_button->MakeButton([this] {
     panel_open_ = !panel_open_;
-    panel_text_->hidden = !panel_open_;
+    if (panel_text_) panel_text_->hidden = !panel_open_;
     BuildPanel(tree_.NowUs());
   });
-  if (browser_.trash_button) {
-    trash_button = menu_bar->Add(uia::kButton, S(ids().trash_button_name));
-    trash_button->MakeButton([this] { OnTrash(); });
-  }
-  prev_button = viewer->Add(uia::kButton, S(ids().prev_button_name));
+}
+
+void SimEdge::MakeTrashButton(const SimNodeRef& node) {
+  trash_button = node;
+  trash_button->MakeButton([this] { OnTrash(); });
+}
+
+void SimEdge::MakePrevButton(const SimNodeRef& node) {
+  prev_button = node;
   prev_button->MakeButton([this] {
     ++prev_presses;
     const int prev = PrevIndex(shown_);
     if (shown_ >= 0 && prev >= 0 && !leaving_)
       Show(prev, false, tree_.NowUs(), &items_[static_cast<std::size_t>(shown_)]);
   });
-  if (browser_.next_button) {
-    next_button = viewer->Add(uia::kButton, S(ids().next_button_name));
-    next_button->MakeButton([this] {
-      ++next_presses;
-      PressNext(tree_.NowUs());
-    });
+}
+
+void SimEdge::MakeNextButton(const SimNodeRef& node) {
+  next_button = node;
+  next_button->MakeButton([this] {
+    ++next_presses;
+    PressNext(tree_.NowUs());
+  });
+}
+
+void SimEdge::AddPageElement(const SimRow& row, const SimNodeRef& parent, bool in_viewer,
+                             bool in_menu_bar) {
+  const page::PageIds& p = ids();
+  const bool button = row.type == uia::kButton;
+  // The dialog appears at a trash press; the panel's content is the item's.
+  if (row.type == uia::kWindow && row.class_name == p.trash_dialog_class) return;
+  const bool trash = in_menu_bar && !trash_button && button && row.name == p.trash_button_name;
+  const bool next = in_viewer && !next_button && button && row.name == p.next_button_name;
+  if ((trash && !browser_.trash_button) || (next && !browser_.next_button)) return;
+  auto node = parent->Add(row.type, row.name, row.class_name, row.automation_id);
+  node->enabled = row.enabled;
+  if (!viewer && row.type == uia::kGroup && row.class_name == p.viewer_class) {
+    viewer = node;
+    in_viewer = true;
+  } else if (in_viewer && !menu_bar && row.type == uia::kMenuBar &&
+             row.class_name == p.viewer_menu_bar_class) {
+    menu_bar = node;
+    in_menu_bar = true;
+  } else if (in_menu_bar && !info_button && button && row.name == p.info_button_name &&
+             row.class_name == p.info_button_class) {
+    MakeInfoButton(node);
+  } else if (trash) {
+    MakeTrashButton(node);
+  } else if (next) {
+    MakeNextButton(node);
+  } else if (in_viewer && !prev_button && button && row.name == p.prev_button_name) {
+    MakePrevButton(node);
+  } else if (in_viewer && !panel_text_ && row.type == uia::kText &&
+             row.class_name == p.info_panel_open_class) {
+    panel_text_ = node;
+    panel_text_->hidden = !panel_open_;
+  } else if (in_viewer && !panel_) {
+    for (const SimRow& child : row.children) {
+      if (child.type == uia::kText && child.name == p.details_heading) {
+        panel_ = node;
+        return;
+      }
+    }
   }
-  panel_text_ = viewer->Add(uia::kText, "情報", S(ids().info_panel_open_class));
-  panel_text_->hidden = !panel_open_;
-  panel_ = viewer->Add(uia::kGroup, "", "");
+  for (const SimRow& child : row.children) AddPageElement(child, node, in_viewer, in_menu_bar);
 }
 
 void SimEdge::RunDue() {
@@ -168,9 +228,10 @@ void SimEdge::RetirePanel(int64_t at_us, const SimItem* leaving, bool for_good) 
       old->children.push_back(child);
     }
     panel_->children.clear();
-    auto& siblings = viewer->children;
+    const SimNodeRef holder = panel_->parent.lock();
+    auto& siblings = holder->children;
     siblings.insert(std::find(siblings.begin(), siblings.end(), panel_), old);
-    old->parent = viewer;
+    old->parent = holder;
     old->KillAt(dies_at);
     old_panels_.push_back(old);
     return;
@@ -212,7 +273,7 @@ void SimEdge::LeaveViewer(int64_t at_us) {
   shown_ = -1;
   ++show_count_;
   viewer_left_ = true;
-  viewer->KillAt(at_us);
+  if (viewer) viewer->KillAt(at_us);
   window->name = Title(nullptr) + " - 個人 - Microsoft Edge";
   document->name = browser_.page_title ? *browser_.page_title : Title(nullptr);
 }
@@ -241,7 +302,8 @@ void SimEdge::HookDateRow(const SimNodeRef& row, const std::string& id) {
 }
 
 void SimEdge::AddRaw(const SimRow& row, const SimNodeRef& parent, const std::string& id) {
-  auto node = parent->Add(row.type, row.name, row.class_name);
+  auto node = parent->Add(row.type, row.name, row.class_name, row.automation_id);
+  node->enabled = row.enabled;
   if (row.type == uia::kButton && row.class_name == ids().date_row_class) HookDateRow(node, id);
   for (const SimRow& child : row.children) AddRaw(child, node, id);
 }

@@ -12,12 +12,14 @@
 
 namespace trel::sim {
 
-// One raw row of an info list (for odd pages).
+// One raw element of an info list (for odd pages, or as a page's structure file wrote it).
 struct SimRow {
   int32_t type = 0;
   std::string name;
   std::string class_name;
   std::vector<SimRow> children;
+  std::string automation_id = {};
+  bool enabled = true;
 };
 
 enum class DetailsFault { None, Late, Missing };
@@ -62,6 +64,11 @@ struct SimBrowser {
   bool next_button = true;
   bool trash_button = true;
   page::PageIds page;  // the identifiers the page shows
+  // The document's elements as a page structure file shows them, in place of the built-in page.
+  // The viewer's parts are the elements that the identifiers above name; the info panel's
+  // content (the element holding the details heading) and the confirmation dialog are the
+  // viewer's own, made for the item shown.
+  std::optional<std::vector<SimRow>> page_elements;
 };
 
 // A trash press whose dialog was confirmed: the item that went to the trash, and the item whose
@@ -108,6 +115,13 @@ class SimEdge {
 
   void BuildWindow(const std::string& title, bool with_viewer, SimNodeRef& window_out,
                    SimNodeRef& document_out);
+  // The page's elements from a structure file, the viewer's parts among them made to act.
+  void AddPageElement(const SimRow& row, const SimNodeRef& parent, bool in_viewer,
+                      bool in_menu_bar);
+  void MakeInfoButton(const SimNodeRef& node);
+  void MakeTrashButton(const SimNodeRef& node);
+  void MakePrevButton(const SimNodeRef& node);
+  void MakeNextButton(const SimNodeRef& node);
   // Carries out what was due by now, each at its own time.
   void RunDue();
   // Moves on from the item shown as a press of the next button does (after its leave time).

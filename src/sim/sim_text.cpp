@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <cstdio>
 #include <fstream>
 #include <optional>
 
@@ -46,12 +47,32 @@ std::string Cp932Encoding::ToAnsi(std::string_view utf8) {
   return result;
 }
 
-bool LocalFiles::Append(const std::string& path, const std::string& bytes) {
-  if (!writable) return false;
-  std::string local = path;
-  for (char& c : local) {
+namespace {
+
+std::string LocalPath(std::string path) {
+  for (char& c : path) {
     if (c == '\\') c = '/';
   }
+  return path;
+}
+
+}  // namespace
+
+bool LocalFiles::Create(const std::string& path, const std::string& bytes) {
+  if (!writable) return false;
+  const std::string local = LocalPath(path);
+  std::FILE* f = std::fopen(local.c_str(), "wbx");  // x: only a file that does not exist yet
+  if (f == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const bool closed = std::fclose(f) == 0;
+  if (written && closed) return true;
+  std::remove(local.c_str());
+  return false;
+}
+
+bool LocalFiles::Append(const std::string& path, const std::string& bytes) {
+  if (!writable) return false;
+  const std::string local = LocalPath(path);
   std::ofstream out(local, std::ios::binary | std::ios::app);
   if (!out) return false;
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -15,6 +15,7 @@ class Cp932Encoding final : public TextEncoding {
 class LocalFiles final : public FileAppender {
  public:
   bool Append(const std::string& path, const std::string& bytes) override;
+  bool Create(const std::string& path, const std::string& bytes) override;
   int appends = 0;
   bool writable = true;  // false: every write is refused, as by a full or read-only disk
 };

@@ -133,9 +133,16 @@ class SimElement final : public uia::Element {
   }
   Result<PropertyValue> GetCurrentPropertyValue(int32_t property_id) override {
     if (!PropertyReadable()) return {uia::kElementNotAvailable, {}};
-    if (property_id == uia::kIsInvokePatternAvailablePropertyId)
-      return {uia::kOk, PropertyValue{node_->invoke_available}};
-    return {uia::kOk, PropertyValue{}};
+    switch (property_id) {
+      case uia::kIsInvokePatternAvailablePropertyId:
+        return {uia::kOk, PropertyValue{node_->invoke_available}};
+      case uia::kClassNamePropertyId:
+        return {uia::kOk, PropertyValue{node_->class_name}};
+      case uia::kAutomationIdPropertyId:
+        return {uia::kOk, PropertyValue{node_->automation_id}};
+      default:
+        return {uia::kOk, PropertyValue{}};
+    }
   }
   Result<uia::PatternObjectRef> GetCurrentPattern(int32_t pattern_id) override {
     if (!PropertyReadable()) return {uia::kElementNotAvailable, nullptr};
@@ -230,6 +237,10 @@ class SimAutomation final : public uia::Automation {
     c->left = first;
     c->right = second;
     return {uia::kOk, c};
+  }
+  Result<ConditionRef> CreateTrueCondition() override {
+    if (tree_.conditions_fail) return {uia::kEFail, nullptr};
+    return {uia::kOk, SimTree::TrueCondition()};
   }
 
  private:

@@ -136,6 +136,8 @@ class Automation {
                                                        const PropertyValue& value) = 0;
   virtual Result<ConditionRef> CreateAndCondition(const ConditionRef& first,
                                                   const ConditionRef& second) = 0;
+  // A condition that every element meets.
+  virtual Result<ConditionRef> CreateTrueCondition() = 0;
 };
 using AutomationRef = std::shared_ptr<Automation>;
 

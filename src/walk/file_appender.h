@@ -1,4 +1,4 @@
-// Appending bytes to a file, as the processing log writes each line.
+// Writing bytes to files: appending, as the processing log writes each line, and creating.
 #pragma once
 
 #include <string>
@@ -19,6 +19,9 @@ class FileAppender {
   // Opens the file for appending (creating it when missing), writes the bytes and closes it.
   // False when any of that fails.
   virtual bool Append(const std::string& path, const std::string& bytes) = 0;
+  // Creates the file, which must not exist yet, with the bytes. False when it exists or when the
+  // writing fails (a file that could not be written whole is removed).
+  virtual bool Create(const std::string& path, const std::string& bytes) = 0;
 };
 
 }  // namespace trel

@@ -10,8 +10,20 @@ bool ProcessingLog::BeginLog() {
   return WriteLogLine(std::string(kLogHeader));
 }
 
+std::string ProcessingLog::WriteFileBesideLogs(std::string_view prefix, std::string_view extension,
+                                               const std::string& bytes) {
+  const std::string stem = folders_.GetSpecialFolder(std::string("mydocuments")) + "\\" +
+                           std::string(prefix) + "_" + FormatStamp(clock_.LocalNow());
+  for (int n = 1; n <= 9; ++n) {
+    const std::string path =
+        stem + (n == 1 ? std::string() : "_" + std::to_string(n)) + std::string(extension);
+    if (files_.Create(path, bytes)) return path;
+  }
+  return {};
+}
+
 bool ProcessingLog::WriteLogLine(const std::string& line) {
-  if (without_log_ || !run_.Settings.Log || !run_.Settings.Log()) return true;
+  if (without_log_ || !LogOptionOn()) return true;
   return files_.Append(run_.LogFilePath, encoding_.ToAnsi(line) + "\r\n");
 }
 

@@ -31,6 +31,13 @@ class ProcessingLog {
   // Writes nothing more until the next BeginLog, as if the log option were off (the user chose to
   // go on without a log that cannot be written).
   void GoOnWithoutLog() { without_log_ = true; }
+  // Whether the user asked for files: the log option is on.
+  bool LogOptionOn() const { return run_.Settings.Log && run_.Settings.Log(); }
+  // Writes a new file next to the logs, "<prefix>_yyyymmdd_hhmmss<extension>" (with "_2", "_3", …
+  // before the extension when that name is taken), with the bytes as they are. Its path, or
+  // empty when it could not be written.
+  std::string WriteFileBesideLogs(std::string_view prefix, std::string_view extension,
+                                  const std::string& bytes);
 
  private:
   RunState& run_;

@@ -8,6 +8,7 @@
 #include "edge/page_ids.h"
 #include "uia/element_actions.h"
 #include "uia/element_search.h"
+#include "walk/page_structure.h"
 
 namespace trel {
 namespace {
@@ -29,7 +30,9 @@ bool ShowsPhotos(const std::string& name, const page::PageIds& ids) {
   return name.find(ids.photos_title_suffix, from) != std::string::npos;
 }
 
+// The page's elements could not be found: the page's structure is written out first.
 bool ProcessingError(WalkContext& w, const std::string& text) {
+  WritePageStructureAtFailure(w, text);
   w.window.ShowMessage(text, MsgButtons::OK, MsgIcon::Information, std::string("処理エラー"));
   return false;
 }
@@ -65,9 +68,11 @@ bool CheckActivePhotosPage(WalkContext& w) {
     }
     if (elm.elmEdgeWindow) return true;
   }
+  const std::string text = "EdgeのアクティブページがGoogleフォトではありません。";
+  WritePageStructureAtFailure(w, text);
   BringFormToFront(w.window, ctx.pump);
-  w.window.ShowMessage("EdgeのアクティブページがGoogleフォトではありません。", MsgButtons::OK,
-                       MsgIcon::Information, std::string("フォト　ページエラー"));
+  w.window.ShowMessage(text, MsgButtons::OK, MsgIcon::Information,
+                       std::string("フォト　ページエラー"));
   return false;
 }
 

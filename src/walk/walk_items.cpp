@@ -8,6 +8,7 @@
 #include "uia/element_actions.h"
 #include "uia/element_search.h"
 #include "walk/judge_item.h"
+#include "walk/page_structure.h"
 
 namespace trel {
 namespace {
@@ -25,6 +26,7 @@ bool FindDetails(WalkContext& w, ElementRef& out) {
 }
 
 bool DeletionFailed(WalkContext& w, const std::string& text) {
+  WritePageStructureAtFailure(w, text);
   BringFormToFront(w.window, w.uia.pump);
   w.window.ShowMessage(text, MsgButtons::OK, MsgIcon::Information, std::string("削除エラー"));
   return false;
@@ -209,8 +211,9 @@ bool LocateInfoList(WalkContext& w, bool& stepped) {
   auto& elm = w.run.elm;
   stepped = false;
   auto fail = [&w] {
-    w.window.ShowMessage("情報リストの基準要素の取得に失敗しました。", MsgButtons::OK,
-                         MsgIcon::Information, std::string("処理エラー"));
+    const std::string text = "情報リストの基準要素の取得に失敗しました。";
+    WritePageStructureAtFailure(w, text);
+    w.window.ShowMessage(text, MsgButtons::OK, MsgIcon::Information, std::string("処理エラー"));
     return false;
   };
   ElementRef details;
@@ -303,7 +306,10 @@ bool WalkItems(WalkContext& w) {
     if (stepped && !run.Judged.date_name.empty()) lingering.insert(run.Judged.date_name);
     w.window.SetText(Ctl::txtMsg, ItemStatus(n, run.TargetCount, run.RunItems[position]));
     (void)w.log.WriteLogLine(std::to_string(n) + "," + row);
-    if (!judged) return error_stop();
+    if (!judged) {
+      WritePageStructureAtFailure(w, "情報を読み取れない項目: " + row);
+      return error_stop();
+    }
     if (run.StopRequested) return finish();
     if (!after_deletion) {
       if (!PressGiven(ctx, run.elm.elmNextButton)) return finish();
@@ -317,6 +323,8 @@ bool WalkItems(WalkContext& w) {
       case Moved::LibraryEnd:
         return finish();
       case Moved::TimedOut:
+        WritePageStructureAtFailure(w, "次の項目が表示されない");
+        return error_stop();
       case Moved::InfoListLost:
         return error_stop();
     }

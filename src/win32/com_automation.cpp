@@ -251,6 +251,12 @@ class ComAutomation final : public uia::Automation {
     return Made(hr, std::move(c));
   }
 
+  Result<uia::ConditionRef> CreateTrueCondition() override {
+    ComPtr<IUIAutomationCondition> c;
+    const HRESULT hr = a_->CreateTrueCondition(c.Put());
+    return Made(hr, std::move(c));
+  }
+
  private:
   // A 32-bit integer as VT_I4, a text as VT_BSTR.
   static bool ToVariant(const uia::PropertyValue& value, Variant& out) {

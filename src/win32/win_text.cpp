@@ -33,4 +33,18 @@ bool WinFiles::Append(const std::string& path, const std::string& bytes) {
   return ok && closed && written == bytes.size();
 }
 
+bool WinFiles::Create(const std::string& path, const std::string& bytes) {
+  const std::wstring wide = Wide(path);
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL ok =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  const BOOL closed = CloseHandle(file);
+  if (ok && closed && written == bytes.size()) return true;
+  DeleteFileW(wide.c_str());
+  return false;
+}
+
 }  // namespace trel::win32

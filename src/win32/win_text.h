@@ -21,6 +21,7 @@ class AnsiEncoding final : public TextEncoding {
 class WinFiles final : public FileAppender {
  public:
   bool Append(const std::string& path, const std::string& bytes) override;
+  bool Create(const std::string& path, const std::string& bytes) override;
 };
 
 }  // namespace trel::win32

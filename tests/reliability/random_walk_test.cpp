@@ -159,6 +159,7 @@ class RandomRun {
     std::size_t item_rows = 0;
     std::set<std::string> logged_files;
     for (const auto& entry : std::filesystem::directory_iterator(docs)) {
+      if (entry.path().extension() != ".csv") continue;  // a page structure file
       bool ok = false;
       const auto rows = ParseCsv(FromCp932(ReadBytes(entry.path().string())), ok);
       Check(ok, "the log does not parse as CSV");

@@ -168,6 +168,28 @@ int main(int argc, char** argv) {
       }
     }
   }
+  // The page structure files: the same elements (the time of writing may differ).
+  const JsonValue* dumps[2] = {Get(reports[0], "page_dumps"), Get(reports[1], "page_dumps")};
+  const std::size_t dump_count[2] = {dumps[0] ? dumps[0]->items.size() : 0,
+                                     dumps[1] ? dumps[1]->items.size() : 0};
+  if (dump_count[0] != dump_count[1]) {
+    ++differences;
+    std::cout << "page structure files differ: " << dump_count[0] << " against " << dump_count[1]
+              << " files\n";
+  } else {
+    auto without_time = [](std::string text) {
+      const std::size_t at = text.find("\"written_at\"");
+      if (at != std::string::npos) text.erase(at, text.find('\n', at) - at);
+      return text;
+    };
+    for (std::size_t i = 0; i < dump_count[0]; ++i) {
+      if (without_time(ReadFile(LocalPath(dumps[0]->items[i].text, prefix))) !=
+          without_time(ReadFile(LocalPath(dumps[1]->items[i].text, prefix)))) {
+        ++differences;
+        std::cout << "page structure file " << i + 1 << " differs\n";
+      }
+    }
+  }
   if (differences == 0) std::cout << "same\n";
   return differences == 0 ? 0 : 1;
 }

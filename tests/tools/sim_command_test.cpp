@@ -7,8 +7,11 @@
 #include <sstream>
 
 #include "common/json.h"
+#include "scenario.h"
 #include "sim/sim_text.h"
+#include "sim/sim_world.h"
 #include "tool_fixture.h"
+#include "walk/page_structure.h"
 #include "walk/processing_log.h"
 
 namespace trel::test {
@@ -251,6 +254,234 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SimCommand, MissingPageIdsFile) {
   EXPECT_EQ(Run({"--page-ids", docs + "/none.json"}), 2);
   EXPECT_NE(err.str().find("none.json: cannot be read"), std::string::npos) << err.str();
+}
+
+// --- the page's structure, written when a run stops because the page could not be read --------
+
+struct DumpCase {
+  const char* name;
+  const char* scenario;  // browser, items and actions
+  const char* reason;    // the start of the file's reason: the failure's message
+  const char* root;
+  const char* shown;  // a text of the simulated page that the file must hold
+};
+
+class PageStructureAtFailure : public SimCommand, public ::testing::WithParamInterface<DumpCase> {
+ protected:
+  int RunScenario(const std::string& json) {
+    const std::string path = docs + "/scenario.json";
+    std::ofstream(path, std::ios::binary) << json;
+    return Run({path});
+  }
+};
+
+constexpr const char* kDated = R"("date_row": "撮影日: 2024年5月1日 撮影時刻: 水 10:00 GMT+09:00")";
+
+TEST_P(PageStructureAtFailure, IsWrittenNextToTheLogWithTheMessagesUnchanged) {
+  const std::string json =
+      std::string("{\"now\": \"2025-03-01 09:05:03\", ") + GetParam().scenario + "}";
+  ASSERT_EQ(RunScenario(json), 0) << err.str();
+  JsonValue report = Report();
+  ASSERT_EQ(Get(report, "page_dumps").items.size(), 1u) << out.str();
+  for (const auto& log : Get(report, "logs").items)
+    EXPECT_EQ(log.text.find("ページ構造"), std::string::npos) << "the structure file is not a log";
+  const std::string path = Get(report, "page_dumps").items[0].text;
+  EXPECT_NE(path.find(docs + "/docs/Googleフォトページ構造_20250301_0905"), std::string::npos);
+  EXPECT_EQ(path.substr(path.size() - 5), ".json");
+  const std::string text = ReadBytes(path);
+  JsonError error;
+  auto dump = ParseJson(text, error);
+  ASSERT_TRUE(dump) << error.message;
+  EXPECT_EQ(Get(*dump, "reason").text.rfind(GetParam().reason, 0), 0u) << Get(*dump, "reason").text;
+  EXPECT_EQ(Get(*dump, "root").text, GetParam().root);
+  EXPECT_EQ(Get(*dump, "cut").text, "");
+  EXPECT_NE(text.find(GetParam().shown), std::string::npos) << text;
+  // The failure's own message is shown as it was.
+  bool shown = false;
+  for (const auto& m : Get(report, "messages").items)
+    shown = shown || Get(m, "text").text.rfind(GetParam().reason, 0) == 0;
+  EXPECT_TRUE(shown || std::string(GetParam().reason).starts_with("情報を読み取れない"));
+
+  // With the log option off in a real run (a test run always writes its log), the user asked
+  // for no files.
+  std::string off = json;
+  const std::string press = "{\"press\": ";
+  off.replace(off.find(press), 0, "{\"set\": \"chkLog\", \"value\": false}, ");
+  if (const auto test = off.find("\"cmdTest\""); test != std::string::npos)
+    off.replace(test, 9, "\"cmdStart\"");
+  std::filesystem::remove_all(docs + "/docs");
+  ASSERT_EQ(RunScenario(off), 0) << err.str();
+  EXPECT_TRUE(Get(Report(), "page_dumps").items.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PageStructureAtFailure,
+    ::testing::Values(
+        DumpCase{"NoPhotosWindow",
+                 R"("actions": [{"press": "cmdTest"}],
+                    "browser": {"photos_window": false, "windows": ["銀行 - 個人 - Microsoft Edge"]})",
+                 "EdgeのアクティブページがGoogleフォトではありません。", "edge_windows",
+                 R"("class": "SidebarContentsSplitView")"},
+        DumpCase{"NoNextButton",
+                 R"("actions": [{"press": "cmdTest"}], "browser": {"next_button": false},
+                    "items": [{"id": "a", "file_name": "a.jpg", )"
+                 R"("date_row": "撮影日: 2024年5月1日"}])",
+                 "「次の写真を表示」のボタンが取得できませんでした。", "document",
+                 R"("name": "ゴミ箱に移動")"},
+        DumpCase{"NoInfoList",
+                 R"("actions": [{"press": "cmdTest"}],
+                    "items": [{"id": "a", "file_name": "a.jpg", "faults": {"details": "missing"}}])",
+                 "情報リストの基準要素の取得に失敗しました。", "document",
+                 R"("name": "次の写真を表示")"},
+        DumpCase{"UnreadableItem",
+                 R"("actions": [{"press": "cmdTest"}],
+                    "items": [{"id": "a", "rows": [{"type": "Group", "name": "何か", "class": "R9U8ab"}]}])",
+                 "情報を読み取れない項目", "document", R"("name": "何か")"},
+        DumpCase{"DeletionFails",
+                 R"("actions": [{"set": "chkOwn", "value": true}, {"press": "cmdStart"}],
+                    "answers": [{"title": "危険削除条件アラート", "answer": "OK"}],
+                    "items": [{"id": "a", "file_name": "a.jpg", "source": ["Pixel 8からアップロード"],
+                               "date_row": "撮影日: 2024年5月1日 撮影時刻: 水 10:00 GMT+09:00",
+                               "faults": {"dialog": false}}])",
+                 "確認ダイアログ「ゴミ箱に移動」のボタン押下に失敗しました。", "document",
+                 R"("name": "ファイル名: a.jpg")"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PageStructureAtFailure, HoldsNoNameThatTheViewerDoesNotShow) {
+  // Another Edge window's title is another site's: only its structure is written.
+  ASSERT_EQ(RunScenario(R"({"browser": {"windows": ["銀行 - 個人 - Microsoft Edge"],
+                                        "photos_window": false}})"),
+            0);
+  const std::string text = ReadBytes(Get(Report(), "page_dumps").items.at(0).text);
+  EXPECT_EQ(text.find("銀行"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("class": "Chrome_WidgetWin_1", "automation_id": "", "enabled": true)"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(R"("name_hidden": true)"), std::string::npos);
+}
+
+TEST_F(PageStructureAtFailure, SaysWhereItWasCut) {
+  // An unreadable item whose list nests 45 levels deep, then one with 5,001 rows.
+  std::string deep = R"({"type": "Group", "name": "底"})";
+  for (int i = 0; i < 45; ++i) deep = R"({"type": "Group", "children": [)" + deep + "]}";
+  ASSERT_EQ(RunScenario(R"({"items": [{"id": "a", "rows": [)" + deep + "]}]}"), 0) << err.str();
+  std::string text = ReadBytes(Get(Report(), "page_dumps").items.at(0).text);
+  EXPECT_NE(text.find(R"("cut": "deeper than 40 levels")"), std::string::npos);
+  EXPECT_EQ(text.find("底"), std::string::npos);
+  JsonError error;
+  EXPECT_TRUE(ParseJson(text, error)) << error.message;
+
+  std::string wide = R"({"type": "Text", "name": "x"})";
+  for (int i = 0; i < 5000; ++i) wide += R"(, {"type": "Text", "name": "x"})";
+  std::filesystem::remove_all(docs + "/docs");
+  ASSERT_EQ(RunScenario(R"({"items": [{"id": "a", "rows": [)" + wide + "]}]}"), 0) << err.str();
+  text = ReadBytes(Get(Report(), "page_dumps").items.at(0).text);
+  EXPECT_NE(text.find(R"("cut": "more than 5000 elements")"), std::string::npos);
+  EXPECT_TRUE(ParseJson(text, error)) << error.message;
+}
+
+// --- a written structure, replayed by the simulator ----------------------------------------
+
+TEST_F(SimCommand, PageStructureRoundTripGivesTheSameLog) {
+  // Each item of a library, as the structure file of the page showing it...
+  std::string error;
+  auto original = simcmd::ReadScenario(ReadBytes(ScenarioPath("real_run.json")), error);
+  ASSERT_TRUE(original) << error;
+  std::string items;
+  for (const sim::SimItem& item : original->items) {
+    sim::SimWorld world(DateTime{*DateFromYmd(2025, 3, 1), 9 * 3600}, docs + "/w");
+    world.OpenEdge(original->browser, {item});
+    ASSERT_TRUE(world.StartTool());
+    const std::string dump = docs + "/" + item.id + ".json";
+    std::ofstream(dump, std::ios::binary) << PageStructureJson(world.tool->walk, "test");
+    items += std::string(items.empty() ? "" : ", ") + "{\"id\": " + JsonQuote(item.id) +
+             ", \"kind\": \"" + (item.video ? "video" : "photo") +
+             "\", \"page_dump\": " + JsonQuote(item.id + ".json") + "}";
+  }
+  // ... read back in place of the items' rows, and the first one's in place of the simulated
+  // page itself: the same run, byte for byte in its log.
+  std::string text = ReadBytes(ScenarioPath("real_run.json"));
+  text = text.substr(0, text.find("\"items\"")) + "\"page_dump\": \"" + original->items[0].id +
+         ".json\", \"items\": [" + items + "]}";
+  std::ofstream(docs + "/replay.json", std::ios::binary) << text;
+  ASSERT_EQ(Run({ScenarioPath("real_run.json")}), 0) << err.str();
+  const std::string first = ReadBytes(Get(Report(), "logs").items.at(0).text);
+  std::filesystem::remove_all(docs + "/docs");
+  ASSERT_EQ(Run({docs + "/replay.json"}), 0) << err.str();
+  const JsonValue replay = Report();
+  EXPECT_EQ(Texts(Get(replay, "trashed")), (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(ReadBytes(Get(replay, "logs").items.at(0).text), first);
+}
+
+TEST_F(SimCommand, ReplayedPageWithANewViewerClassRunsOnlyWithItsIdentifiersFile) {
+  sim::SimWorld world(DateTime{*DateFromYmd(2025, 3, 1), 9 * 3600}, docs + "/w");
+  world.OpenEdge({}, {Photo("a", "2024年5月1日")});
+  ASSERT_TRUE(world.StartTool());
+  std::string dump = PageStructureJson(world.tool->walk, "test");
+  const std::string old_class = "\"class\": \"Cv8Rjc yDSiEe rTpa8b\"";
+  ASSERT_NE(dump.find(old_class), std::string::npos);
+  dump.replace(dump.find(old_class), old_class.size(), "\"class\": \"Zq7 Xw3\"");
+  std::ofstream(docs + "/page.json", std::ios::binary) << dump;
+  std::ofstream(docs + "/s.json", std::ios::binary)
+      << R"({"now": "2025-03-01 09:05:03", "page_dump": "page.json", "page": {"viewer_class": "Zq7 Xw3"},
+             "items": [{"id": "a", "date_row": "撮影日: 2024年5月1日", "file_name": "a.jpg"}]})";
+  ASSERT_EQ(Run({docs + "/s.json"}), 0) << err.str();
+  EXPECT_EQ(Titles(Report()), (std::vector<std::string>{"", "処理エラー"}));
+  std::ofstream(docs + "/ids.json", std::ios::binary) << R"({"viewer_class": "Zq7 Xw3"})";
+  ASSERT_EQ(Run({docs + "/s.json", "--page-ids", docs + "/ids.json"}), 0) << err.str();
+  const JsonValue report = Report();
+  EXPECT_EQ(Titles(report), (std::vector<std::string>{"", "終了"}));
+  EXPECT_EQ(Get(report, "processed").number, 1);
+}
+
+struct BadDumpCase {
+  const char* name;
+  std::string dump;     // the structure file's text
+  const char* message;  // part of the one line on stderr
+};
+
+class BadPageDumps : public SimCommand, public ::testing::WithParamInterface<BadDumpCase> {};
+
+TEST_P(BadPageDumps, EndWithCodeTwoAndOneLineNamingTheFile) {
+  std::ofstream(docs + "/dump.json", std::ios::binary) << GetParam().dump;
+  std::ofstream(docs + "/s.json", std::ios::binary)
+      << "{\"items\": [{\"id\": \"a\",\n  \"page_dump\": \"dump.json\"}]}";
+  EXPECT_EQ(Run({docs + "/s.json"}), 2);
+  const std::string line = err.str();
+  EXPECT_NE(line.find("s.json:2:16: \"page_dump\": dump.json:"), std::string::npos) << line;
+  EXPECT_NE(line.find(GetParam().message), std::string::npos) << line;
+  EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+  EXPECT_TRUE(out.str().empty());
+}
+
+std::string Nested(int levels) {
+  std::string e = "{\"type\": \"Text\"}";
+  for (int i = 0; i < levels; ++i) e = "{\"type\": \"Group\", \"children\": [" + e + "]}";
+  return "{\"elements\": [{\"type\": \"Text\", \"name\": \"詳細\"}, " + e + "]}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadPageDumps,
+    ::testing::Values(
+        BadDumpCase{"Empty", "", ":1:1: unexpected end"},
+        BadDumpCase{"NotJson", "{\"elements\": [}", ":1:15: "},
+        BadDumpCase{"NoHeading", "{\"elements\": [{\"type\": \"Text\", \"name\": \"情報\"}]}",
+                    ":1:14: no \"詳細\" heading"},
+        BadDumpCase{"UnknownControlType",
+                    "{\"elements\": [{\"type\": \"Text\", \"name\": \"詳細\"},\n"
+                    " {\"type\": \"Group\", \"children\": [{\"type\": \"Buton\"}]}]}",
+                    "dump.json:2:42: unknown control type \"Buton\""},
+        BadDumpCase{"TooDeep", Nested(200), "nesting too deep"},
+        BadDumpCase{"Huge", "{\"elements\": [\"" + std::string(10 * 1024 * 1024, 'x') + "\"]}",
+                    ":1:1: the file is larger than 4 MiB"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SimCommand, MissingPageDump) {
+  std::ofstream(docs + "/s.json", std::ios::binary)
+      << "{\"items\": [{\"page_dump\": \"none.json\"}]}";
+  EXPECT_EQ(Run({docs + "/s.json"}), 2);
+  EXPECT_NE(err.str().find("\"page_dump\": none.json cannot be read"), std::string::npos)
+      << err.str();
 }
 
 TEST_F(SimCommand, UnknownArgument) {

@@ -200,6 +200,7 @@ TEST_F(WalkOwn, NoRetryLineWhileTheLogIsOff) {
   win().Answer("危険削除条件アラート", MsgAnswer::OK);
   ASSERT_TRUE(win().UserPress(Ctl::cmdStart));
   EXPECT_TRUE(LogFiles().empty());
+  EXPECT_TRUE(LogFiles(".json").empty());
   EXPECT_EQ(edge().prev_presses, 1);
   EXPECT_TRUE(Shown("終了"));
 }

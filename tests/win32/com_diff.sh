@@ -36,8 +36,9 @@ passed=0
 run() {
   local name=$1 scenario=$2 ids=${3:-}
   local sim_ids=()
-  [ -n "$ids" ] && sim_ids=(--page-ids "$ids")
-  rm -f "$docs"/*.csv
+  # Under the name the program reads, which its status line shows.
+  [ -n "$ids" ] && cp "$ids" "$out/trelbick-page.json" && sim_ids=(--page-ids "$out/trelbick-page.json")
+  rm -f "$docs"/*.csv "$docs"/*.json
   export TRELBICK_UIA_LOG=$out/$name.server.log
   if [ -n "$scenario" ]; then
     "$linux/trelbick-sim" "$scenario" --documents "$out/$name.docs" --report "$out/$name.sim.json" \
@@ -56,7 +57,7 @@ run() {
     verdict "$name (COM backend)" "$diff"
   fi
   # The shipped program itself, driven through its window.
-  rm -f "$docs"/*.csv
+  rm -f "$docs"/*.csv "$docs"/*.json
   export TRELBICK_UIA_LOG=$out/$name.exe-server.log
   local file=$scenario
   if [ -z "$file" ]; then
@@ -98,5 +99,41 @@ for scenario in "$root"/tests/tools/scenarios/*.json; do
 done
 run changed_page_with_ids "$root/tests/tools/scenarios/changed_page.json" \
   "$root/tests/tools/page_ids/changed_page.json"
+# trelbick.exe /dump: the structure of the page open now, written without a window or a run.
+dump_check() {
+  local scenario=$root/tests/tools/scenarios/real_run.json
+  rm -f "$docs"/*.json
+  export TRELBICK_UIA_LOG=$out/dump.server.log
+  TRELBICK_UIA_SCENARIO=$(winepath -w "$scenario") TRELBICK_UIA_LOG=$(winepath -w "$TRELBICK_UIA_LOG") \
+    wine "$win/trelbick.exe" /dump >/dev/null 2>&1 &
+  local tool=$! title="" i
+  for i in $(seq 1 100); do
+    title=$(wine "$win/trelbick_probe.exe" box 2>/dev/null | tr -d '\r' | sed -n 's/^title=//p')
+    [ -n "$title" ] && break
+    sleep 0.2
+  done
+  local xy; xy=$(wine "$win/trelbick_probe.exe" button 1 2>/dev/null | tr -d '\r')
+  [ -n "$xy" ] && xdotool mousemove $xy click 1
+  for i in $(seq 1 50); do kill -0 $tool 2>/dev/null || break; sleep 0.2; done
+  local file; file=$(ls "$docs"/Googleフォトページ構造_*.json 2>/dev/null | head -1)
+  local diff="same"
+  [ "$title" == "ページ構造" ] || diff="box: [$title]"
+  if [ -z "$file" ]; then
+    diff="$diff, no file"
+  elif ! grep -q '"name": "撮影日: 2024年5月1日 撮影時刻: 水 10:00 GMT+09:00", "class": "ffq9nc Kd04rd"' "$file"; then
+    diff="$diff, the first item's date row is not in $file"
+  fi
+  verdict "trelbick.exe /dump" "$diff"
+}
+own_display=""
+if [ -z "${DISPLAY:-}" ]; then
+  export DISPLAY=:96
+  Xvfb $DISPLAY -screen 0 1024x768x24 >/dev/null 2>&1 &
+  own_display=$!
+  sleep 1
+fi
+dump_check
+[ -n "$own_display" ] && kill $own_display 2>/dev/null
+
 echo "COM differential: $passed passed, $failures failed"
 [ $failures -eq 0 ]

@@ -54,6 +54,11 @@ class NoPump final : public EventPump {
 // The files the tool appended to, in the order of their first line.
 class RecordingFiles final : public FileAppender {
  public:
+  bool Create(const std::string& path, const std::string& bytes) override {
+    const bool ok = files_.Create(path, bytes);
+    if (ok) created.push_back(path);
+    return ok;
+  }
   bool Append(const std::string& path, const std::string& bytes) override {
     const bool ok = files_.Append(path, bytes);
     if (ok && std::find(written.begin(), written.end(), path) == written.end())
@@ -61,6 +66,7 @@ class RecordingFiles final : public FileAppender {
     return ok;
   }
   std::vector<std::string> written;
+  std::vector<std::string> created;
 
  private:
   win32::WinFiles files_;
@@ -130,7 +136,7 @@ int main(int argc, char** argv) {
   std::istringstream lines(ReadFile(state));
   for (std::string id; std::getline(lines, id);) trashed.push_back(id);
   std::ofstream(argv[2], std::ios::binary | std::ios::trunc)
-      << simcmd::Report(window, &tool->run, trashed, {}, files.written);
+      << simcmd::Report(window, &tool->run, trashed, {}, files.written, files.created);
   // The automation objects go with the tool, before the apartment closes.
   tool.reset();
   return 0;

@@ -159,7 +159,7 @@ printf '{\n  "viewer_class": "Cv8Rjc",\n  "viewer_klass": "x"\n}\n' > "$build/tr
 wine "$build/trelbick.exe" >/dev/null 2>&1 &
 tool=$!
 check "names the file, the place and the fault" "$(wait_box)" \
-  "ページ識別子エラー|ページ識別子ファイルを読み込めませんでした。 trelbick-page.json 3行19列: unknown key \"viewer_klass\" ファイルを直すか取り除いてから、もう一度起動してください。"
+  "ページ識別子エラー|ページ識別子ファイルを読み込めませんでした。\\r\\ntrelbick-page.json 3行19列: unknown key \"viewer_klass\"\\r\\nファイルを直すか取り除いてから、もう一度起動してください。"
 answer 1
 ended=no
 for _ in $(seq 1 50); do kill -0 $tool 2>/dev/null || { ended=yes; break; }; sleep 0.2; done

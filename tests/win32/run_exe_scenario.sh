@@ -50,7 +50,7 @@ wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック'
   >/dev/null 2>&1
 docs=$WINEPREFIX/drive_c/users/$(whoami)/Documents
 mkdir -p "$docs"
-rm -f "$docs"/*.csv
+rm -f "$docs"/*.csv "$docs"/*.json
 
 probe() { wine "$build/trelbick_probe.exe" "$@" 2>/dev/null | tr -d '\r'; }
 export TRELBICK_UIA_SCENARIO=$(winepath -w "$scenario" 2>/dev/null)
@@ -172,6 +172,11 @@ quote() { printf '"%s"' "$(printf '%s' "$1" | sed 's/\\/\\\\/g; s/"/\\"/g')"; }
     logs+="${logs:+, }$(quote "$(winepath -w "$f" 2>/dev/null)")"
   done
   echo "  \"logs\": [$logs],"
+  dumps=""
+  for f in $(ls -tr "$docs"/*.json 2>/dev/null); do
+    dumps+="${dumps:+, }$(quote "$(winepath -w "$f" 2>/dev/null)")"
+  done
+  echo "  \"page_dumps\": [$dumps],"
   echo "  ${controls:-\"controls\": {\}, \"focus\": \"\"}"
   echo "}"
 } > "$report"

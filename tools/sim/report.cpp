@@ -9,7 +9,8 @@ namespace trel::simcmd {
 
 std::string Report(sim::SimWindow& w, const RunState* run, const std::vector<std::string>& trashed,
                    const std::vector<sim::TrashPress>& presses,
-                   const std::vector<std::string>& logs) {
+                   const std::vector<std::string>& logs,
+                   const std::vector<std::string>& page_dumps) {
   std::ostringstream r;
   r << "{\n  \"messages\": [";
   for (std::size_t i = 0; i < w.boxes.size(); ++i) {
@@ -31,6 +32,9 @@ std::string Report(sim::SimWindow& w, const RunState* run, const std::vector<std
       << ", \"judged\": " << JsonQuote(presses[i].judged) << "}";
   r << "],\n  \"logs\": [";
   for (std::size_t i = 0; i < logs.size(); ++i) r << (i ? ", " : "") << JsonQuote(logs[i]);
+  r << "],\n  \"page_dumps\": [";
+  for (std::size_t i = 0; i < page_dumps.size(); ++i)
+    r << (i ? ", " : "") << JsonQuote(page_dumps[i]);
   r << "],\n  \"controls\": {";
   bool first = true;
   for (const ControlLayout& layout : FormControls()) {

@@ -1,5 +1,5 @@
 // The report of a run on a simulated window, as JSON: the messages, the status texts, the counts,
-// what went to the trash, the logs and the controls at the end.
+// what went to the trash, the logs, the page structure files and the controls at the end.
 #pragma once
 
 #include <string>
@@ -15,6 +15,7 @@ namespace trel::simcmd {
 std::string Report(sim::SimWindow& window, const RunState* run,
                    const std::vector<std::string>& trashed,
                    const std::vector<sim::TrashPress>& presses,
-                   const std::vector<std::string>& logs);
+                   const std::vector<std::string>& logs,
+                   const std::vector<std::string>& page_dumps);
 
 }  // namespace trel::simcmd

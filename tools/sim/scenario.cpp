@@ -1,12 +1,16 @@
 #include "scenario.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "common/form_layout.h"
 #include "common/json.h"
 #include "edge/page_ids.h"
 #include "uia/automation.h"
+#include "uia/control_types.h"
 
 namespace trel::simcmd {
 namespace {
@@ -96,30 +100,22 @@ class Members {
   std::string what_;
 };
 
-const std::map<std::string, int32_t>& ControlTypes() {
-  static const std::map<std::string, int32_t> types = {
-      {"Button", 50000},      {"Calendar", 50001},    {"CheckBox", 50002},  {"ComboBox", 50003},
-      {"Edit", 50004},        {"Hyperlink", 50005},   {"Image", 50006},     {"ListItem", 50007},
-      {"List", 50008},        {"Menu", 50009},        {"MenuBar", 50010},   {"MenuItem", 50011},
-      {"ProgressBar", 50012}, {"RadioButton", 50013}, {"ScrollBar", 50014}, {"Slider", 50015},
-      {"Spinner", 50016},     {"StatusBar", 50017},   {"Tab", 50018},       {"TabItem", 50019},
-      {"Text", 50020},        {"ToolBar", 50021},     {"ToolTip", 50022},   {"Tree", 50023},
-      {"TreeItem", 50024},    {"Custom", 50025},      {"Group", 50026},     {"Thumb", 50027},
-      {"DataGrid", 50028},    {"DataItem", 50029},    {"Document", 50030},  {"SplitButton", 50031},
-      {"Window", 50032},      {"Pane", 50033},        {"Header", 50034},    {"HeaderItem", 50035},
-      {"Table", 50036},       {"TitleBar", 50037},    {"Separator", 50038}};
-  return types;
-}
-
 sim::SimRow ReadRow(const JsonValue& v) {
-  Members m(v, "a row", {"type", "name", "class", "children"});
+  Members m(
+      v, "an element",
+      {"type", "type_id", "name", "name_hidden", "class", "automation_id", "enabled", "children"});
   sim::SimRow row;
   const std::string type = m.Text("type").value_or("Text");
-  auto it = ControlTypes().find(type);
-  if (it == ControlTypes().end()) Bad(*m.Find("type"), "unknown control type \"" + type + "\"");
-  row.type = it->second;
+  auto id = uia::ControlTypeId(type);
+  if (!id) Bad(*m.Find("type"), "unknown control type \"" + type + "\"");
+  row.type = *id;
+  if (auto type_id = m.Int("type_id"); type_id && *type_id != *id)
+    Bad(*m.Find("type_id"), "\"type_id\" " + std::to_string(*type_id) + " is not " + type);
   row.name = m.Text("name").value_or("");
+  (void)m.Bool("name_hidden");
   row.class_name = m.Text("class").value_or("");
+  row.automation_id = m.Text("automation_id").value_or("");
+  row.enabled = m.Bool("enabled").value_or(true);
   if (const JsonValue* children = m.Find("children")) {
     for (const JsonValue& child : Expect(*children, Type::Array, "\"children\"").items)
       row.children.push_back(ReadRow(child));
@@ -127,10 +123,106 @@ sim::SimRow ReadRow(const JsonValue& v) {
   return row;
 }
 
-sim::SimItem ReadItem(const JsonValue& v, std::size_t index) {
+// The element after the heading named `heading`, searched depth first in `elements`.
+const JsonValue* ListAfterHeading(const JsonValue& elements, const std::string& heading) {
+  if (elements.type != Type::Array) return nullptr;
+  for (std::size_t i = 0; i < elements.items.size(); ++i) {
+    const JsonValue& e = elements.items[i];
+    if (e.type != Type::Object) continue;
+    const JsonValue* type = nullptr;
+    const JsonValue* name = nullptr;
+    const JsonValue* children = nullptr;
+    for (const JsonValue& m : e.members) {
+      if (m.key == "type") type = &m;
+      if (m.key == "name") name = &m;
+      if (m.key == "children") children = &m;
+    }
+    if (type && type->text == "Text" && name && name->text == heading &&
+        i + 1 < elements.items.size())
+      return &elements.items[i + 1];
+    if (children) {
+      if (const JsonValue* found = ListAfterHeading(*children, heading)) return found;
+    }
+  }
+  return nullptr;
+}
+
+// Reads the page structure file that `at` names and hands its elements to `read`; a fault of the
+// file, or one that `read` finds in it, names the file, its line and its column.
+template <class Read>
+void ReadPageDump(const JsonValue& at, const std::string& base_dir, Read read) {
+  const std::string file = Expect(at, Type::String, "\"page_dump\"").text;
+  const std::filesystem::path path = std::filesystem::path(base_dir) / file;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Bad(at, "\"page_dump\": " + file + " cannot be read");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const std::string text = ss.str();
+  auto fail = [&](int line, int column, const std::string& message) {
+    Bad(at, "\"page_dump\": " + file + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                ": " + message);
+  };
+  if (text.size() > page::kMaxPageFileBytes) fail(1, 1, page::TooLargeError().message);
+  JsonError error;
+  auto root = ParseJson(text, error);
+  if (!root) fail(error.line, error.column, error.message);
+  try {
+    Members m(*root, "a page structure",
+              {"page_structure", "written_at", "reason", "root", "cut", "elements"});
+    const JsonValue* elements = m.Find("elements");
+    if (!elements) Bad(*root, "a page structure needs \"elements\"");
+    read(*root, Expect(*elements, Type::Array, "\"elements\""));
+  } catch (const BadInput& bad) {
+    fail(bad.at->line, bad.at->column, bad.message);
+  }
+}
+
+// The children of an element, read as rows.
+std::vector<sim::SimRow> ChildRows(const JsonValue& element) {
+  Members m(
+      element, "an element",
+      {"type", "type_id", "name", "name_hidden", "class", "automation_id", "enabled", "children"});
+  std::vector<sim::SimRow> rows;
+  if (const JsonValue* children = m.Find("children")) {
+    for (const JsonValue& row : Expect(*children, Type::Array, "\"children\"").items)
+      rows.push_back(ReadRow(row));
+  }
+  return rows;
+}
+
+// The rows of an info list as a page's structure file shows them: the children of the element
+// after the details heading.
+std::vector<sim::SimRow> RowsFromPageDump(const JsonValue& at, const std::string& base_dir,
+                                          const page::PageIds& ids) {
+  std::vector<sim::SimRow> rows;
+  ReadPageDump(at, base_dir, [&](const JsonValue&, const JsonValue& elements) {
+    const JsonValue* list = ListAfterHeading(elements, ids.details_heading);
+    if (!list) Bad(elements, "no \"" + ids.details_heading + "\" heading with a list after it");
+    rows = ChildRows(*list);
+  });
+  return rows;
+}
+
+// The elements of the Google Photos document as a page's structure file shows them.
+std::vector<sim::SimRow> PageFromPageDump(const JsonValue& at, const std::string& base_dir) {
+  std::vector<sim::SimRow> rows;
+  ReadPageDump(at, base_dir, [&](const JsonValue& root, const JsonValue& elements) {
+    const JsonValue* kind = nullptr;
+    for (const JsonValue& m : root.members) {
+      if (m.key == "root") kind = &m;
+    }
+    if (!kind || kind->text != "document" || elements.items.size() != 1)
+      Bad(kind ? *kind : root, "the file holds no Google Photos document (\"root\": \"document\")");
+    rows = ChildRows(elements.items[0]);
+  });
+  return rows;
+}
+
+sim::SimItem ReadItem(const JsonValue& v, std::size_t index, const std::string& base_dir,
+                      const page::PageIds& ids) {
   Members m(v, "an item",
             {"id", "kind", "date_row", "free_storage", "camera", "exif", "file_name", "megapixels",
-             "image_size", "source", "file_size", "rows", "faults"});
+             "image_size", "source", "file_size", "rows", "page_dump", "faults"});
   sim::SimItem item;
   item.id = m.Text("id").value_or("item" + std::to_string(index + 1));
   if (auto kind = m.Text("kind")) {
@@ -154,6 +246,10 @@ sim::SimItem ReadItem(const JsonValue& v, std::size_t index) {
     for (const JsonValue& row : Expect(*rows, Type::Array, "\"rows\"").items)
       list.push_back(ReadRow(row));
     item.rows = std::move(list);
+  }
+  if (const JsonValue* dump = m.Find("page_dump")) {
+    if (item.rows) Bad(*dump, "an item takes \"rows\" or \"page_dump\", not both");
+    item.rows = RowsFromPageDump(*dump, base_dir, ids);
   }
   if (const JsonValue* faults = m.Find("faults")) {
     Members f(*faults, "\"faults\"",
@@ -243,10 +339,10 @@ DateTime ReadNow(const JsonValue& v) {
   return DateTime{*date, h * 3600 + mi * 60 + s};
 }
 
-Scenario Read(const JsonValue& root) {
-  Members m(
-      root, "the scenario",
-      {"now", "user", "actions", "answers", "end", "browser", "items", "log_writable", "page"});
+Scenario Read(const JsonValue& root, const std::string& base_dir) {
+  Members m(root, "the scenario",
+            {"now", "user", "actions", "answers", "end", "browser", "items", "log_writable", "page",
+             "page_dump"});
   Scenario sc;
   sc.log_writable = m.Bool("log_writable").value_or(true);
   if (const JsonValue* now = m.Find("now")) sc.now = ReadNow(*now);
@@ -319,16 +415,20 @@ Scenario Read(const JsonValue& root) {
       Bad(*at, "\"page\": " + error.message);
     }
   }
+  if (const JsonValue* dump = m.Find("page_dump"))
+    sc.browser.page_elements = PageFromPageDump(*dump, base_dir);
   if (const JsonValue* items = m.Find("items")) {
     const auto& list = Expect(*items, Type::Array, "\"items\"").items;
-    for (std::size_t i = 0; i < list.size(); ++i) sc.items.push_back(ReadItem(list[i], i));
+    for (std::size_t i = 0; i < list.size(); ++i)
+      sc.items.push_back(ReadItem(list[i], i, base_dir, sc.browser.page));
   }
   return sc;
 }
 
 }  // namespace
 
-std::optional<Scenario> ReadScenario(std::string_view json, std::string& error) {
+std::optional<Scenario> ReadScenario(std::string_view json, std::string& error,
+                                     const std::string& base_dir) {
   JsonError parse_error;
   auto root = ParseJson(json, parse_error);
   if (!root) {
@@ -337,7 +437,7 @@ std::optional<Scenario> ReadScenario(std::string_view json, std::string& error) 
     return std::nullopt;
   }
   try {
-    return Read(*root);
+    return Read(*root, base_dir);
   } catch (const BadInput& bad) {
     error =
         std::to_string(bad.at->line) + ":" + std::to_string(bad.at->column) + ": " + bad.message;

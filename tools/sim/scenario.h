@@ -39,6 +39,8 @@ struct Scenario {
 };
 
 // Reads a scenario; on bad input, `error` is one line naming the place ("LINE:COLUMN: ...").
-std::optional<Scenario> ReadScenario(std::string_view json, std::string& error);
+// Files that the scenario names (an item's "page_dump") are found from `base_dir`.
+std::optional<Scenario> ReadScenario(std::string_view json, std::string& error,
+                                     const std::string& base_dir = ".");
 
 }  // namespace trel::simcmd

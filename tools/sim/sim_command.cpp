@@ -48,20 +48,29 @@ void PrintBox(std::ostream& out, const sim::ShownBox& box) {
   }
 }
 
-// The files the tool appended to, in the order of their first line.
+// The files the tool appended to, in the order of their first line, and those it created.
 class RecordingFiles final : public FileAppender {
  public:
+  bool Create(const std::string& path, const std::string& bytes) override {
+    const bool ok = disk.Create(path, bytes);
+    if (ok) created.push_back(Local(path));
+    return ok;
+  }
   bool Append(const std::string& path, const std::string& bytes) override {
     const bool ok = disk.Append(path, bytes);
-    std::string local = path;
-    for (char& c : local) {
-      if (c == '\\') c = '/';
-    }
+    const std::string local = Local(path);
     if (ok && std::find(written.begin(), written.end(), local) == written.end())
       written.push_back(local);
     return ok;
   }
+  static std::string Local(std::string path) {
+    for (char& c : path) {
+      if (c == '\\') c = '/';
+    }
+    return path;
+  }
   std::vector<std::string> written;
+  std::vector<std::string> created;
   sim::LocalFiles disk;
 };
 
@@ -101,7 +110,9 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     source = opt.scenario;
   }
   std::string error;
-  auto scenario = ReadScenario(text, error);
+  auto scenario = ReadScenario(
+      text, error,
+      opt.scenario.empty() ? "." : std::filesystem::path(opt.scenario).parent_path().string());
   if (!scenario) {
     err << (opt.scenario.empty() ? "sample" : opt.scenario) << ":" << error << "\n";
     return 2;
@@ -205,12 +216,13 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   out << "processed: " << run.ProcessedCount << ", targets: " << run.TargetCount
       << ", trashed: " << edge.trashed().size() << "\n";
   for (const std::string& log : files.written) out << "log: " << log << "\n";
+  for (const std::string& dump : files.created) out << "page structure: " << dump << "\n";
   out << "virtual time: " << static_cast<double>(world.clock.NowUs()) / 1e6 << " s\n";
 
   if (!opt.report.empty()) {
     std::ofstream report(opt.report, std::ios::binary | std::ios::trunc);
     report << Report(world.window, world.tool ? &world.tool->run : nullptr, world.edge->trashed(),
-                     world.edge->trash_presses(), files.written);
+                     world.edge->trash_presses(), files.written, files.created);
     if (!report) {
       err << opt.report << ": cannot be written\n";
       return 2;

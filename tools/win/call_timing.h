@@ -60,6 +60,9 @@ class CallTiming final : public Clock, public EventPump, public FileAppender {
     slept_us_ += static_cast<double>(t1 - t0);
   }
   DateTime LocalNow() override { return clock_.LocalNow(); }
+  bool Create(const std::string& path, const std::string& bytes) override {
+    return files_.Create(path, bytes);
+  }
   bool Append(const std::string& path, const std::string& bytes) override {
     const int64_t t0 = clock_.WaitClock();
     const bool ok = files_.Append(path, bytes);

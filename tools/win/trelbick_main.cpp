@@ -1,5 +1,8 @@
 // trelbick.exe: the tool on Windows, reading Edge through the COM UI Automation client.
 #include <windows.h>
+// clang-format off
+#include <shellapi.h>
+// clang-format on
 
 #include <string>
 
@@ -13,6 +16,21 @@
 #include "win32/win_main_window.h"
 #include "win32/win_shell.h"
 #include "win32/win_text.h"
+
+namespace {
+
+// "trelbick.exe /dump": write the structure of the page open now instead of opening the window.
+bool DumpRequested() {
+  int argc = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (argv == nullptr) return false;
+  bool dump = false;
+  for (int i = 1; i < argc; ++i) dump = dump || lstrcmpiW(argv[i], L"/dump") == 0;
+  LocalFree(argv);
+  return dump;
+}
+
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   trel::win32::ComApartment com;
@@ -56,6 +74,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                   ids);
   if (!ids_ok) {
     tool.form.ShowPageIdsFileError(trel::page::PageIdsErrorText(ids_name, ids_error));
+    return 0;
+  }
+  if (DumpRequested()) {
+    tool.form.WritePageStructureOnRequest();
     return 0;
   }
   if (!tool.form.Form_Load()) return 0;  // another copy runs, or no UI Automation

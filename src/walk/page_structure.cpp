@@ -1,0 +1,174 @@
+#include "walk/page_structure.h"
+
+#include <vector>
+
+#include "common/date.h"
+#include "common/json.h"
+#include "common/text.h"
+#include "edge/edge_locator.h"
+#include "uia/control_types.h"
+#include "uia/element_search.h"
+
+namespace trel {
+namespace {
+
+using uia::ElementRef;
+using uia::TreeScope;
+
+std::string Text(const uia::Result<uia::PropertyValue>& value) {
+  if (!value.ok()) return {};
+  const auto* text = std::get_if<std::string>(&value.value);
+  return text ? *text : std::string();
+}
+
+std::string NameOf(const ElementRef& element) {
+  auto name = element->CurrentName();
+  return name.ok() ? name.value : std::string();
+}
+
+class StructureWriter {
+ public:
+  StructureWriter(WalkContext& w, uia::ConditionRef all, bool in_document)
+      : w_(w), all_(std::move(all)), in_document_(in_document) {}
+
+  // Writes `element` and, down to `max_depth`, its descendants; `names`: inside the viewer or
+  // the dialog, `photos`: under the Google Photos window.
+  void Element(const ElementRef& element, int depth, int max_depth, bool names, bool photos) {
+    ++count_;
+    auto type = element->CurrentControlType();
+    const int32_t type_id = type.ok() ? type.value : 0;
+    const std::string name = NameOf(element);
+    const std::string cls = Text(element->GetCurrentPropertyValue(uia::kClassNamePropertyId));
+    const std::string id = Text(element->GetCurrentPropertyValue(uia::kAutomationIdPropertyId));
+    auto enabled = element->CurrentIsEnabled();
+    const auto& ids = w_.ids;
+    // The viewer, and a dialog the page shows over it.
+    if ((type_id == uia::kGroup && cls == ids.viewer_class) ||
+        (type_id == uia::kWindow && depth > 0 && in_document_))
+      names = true;
+    const bool photos_title = type_id == uia::kWindow && Contains(name, ids.photos_title_suffix);
+    const bool photos_document = photos && type_id == uia::kDocument &&
+                                 (name.starts_with(ids.photo) || name.starts_with(ids.video));
+    photos = photos || photos_title;
+
+    Indent(depth);
+    out_ += "{";
+    const std::string_view type_name = uia::ControlTypeName(type_id);
+    if (!type_name.empty()) out_ += "\"type\": " + JsonQuote(type_name) + ", ";
+    out_ += "\"type_id\": " + std::to_string(type_id);
+    if (names || photos_title || photos_document || name.empty()) {
+      out_ += ", \"name\": " + JsonQuote(name);
+    } else {
+      out_ += ", \"name_hidden\": true";
+    }
+    out_ += ", \"class\": " + JsonQuote(cls) + ", \"automation_id\": " + JsonQuote(id);
+    out_ += std::string(", \"enabled\": ") + (enabled.ok() && !enabled.value ? "false" : "true");
+    std::vector<ElementRef> children;
+    if (depth < max_depth) {
+      auto found = element->FindAll(TreeScope::Children, all_);
+      if (found.ok() && found.value) {
+        auto length = found.value->Length();
+        for (int32_t i = 0; length.ok() && i < length.value; ++i) {
+          auto child = found.value->GetElement(i);
+          if (child.ok() && child.value) children.push_back(child.value);
+        }
+      }
+    } else if (max_depth == kPageStructureMaxDepth) {
+      cut_ = "deeper than " + std::to_string(kPageStructureMaxDepth) + " levels";
+    }
+    if (children.empty()) {
+      out_ += "}";
+      return;
+    }
+    out_ += ", \"children\": [\n";
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      if (Full()) break;
+      if (i > 0) out_ += ",\n";
+      Element(children[i], depth + 1, max_depth, names, photos);
+    }
+    out_ += "\n";
+    Indent(depth);
+    out_ += "]}";
+  }
+
+  // No more elements may be written.
+  bool Full() {
+    if (count_ < kPageStructureMaxElements) return false;
+    cut_ = "more than " + std::to_string(kPageStructureMaxElements) + " elements";
+    return true;
+  }
+  std::string& out() { return out_; }
+  const std::string& cut() const { return cut_; }
+
+ private:
+  void Indent(int depth) { out_.append(static_cast<std::size_t>(2 * depth + 4), ' '); }
+
+  WalkContext& w_;
+  uia::ConditionRef all_;
+  bool in_document_;  // the elements are the page's own
+  std::string out_;
+  std::string cut_;
+  int count_ = 0;
+};
+
+// Edge's own levels from a window down to its page (the window, five views and the page's
+// holder): enough to see which of them changed.
+constexpr int kEdgeTopLevels = 8;
+
+}  // namespace
+
+std::string PageStructureJson(WalkContext& w, std::string_view reason) {
+  auto& ctx = w.uia;
+  std::string root_kind;
+  std::vector<std::pair<ElementRef, int>> roots;  // each with its depth limit
+  if (ctx.Automation && ctx.elmDesktop) {
+    uia::ElementListRef windows;
+    ElementRef photos_window = w.run.elm.elmEdgeWindow;
+    std::vector<ElementRef> edge_windows;
+    if (edge::edFindEdgeWindows(ctx, w.ids, windows) && windows) {
+      auto length = windows->Length();
+      for (int32_t i = 0; length.ok() && i < length.value; ++i) {
+        auto window = windows->GetElement(i);
+        if (!window.ok() || !window.value) continue;
+        edge_windows.push_back(window.value);
+        if (!photos_window && Contains(NameOf(window.value), w.ids.photos_title_suffix))
+          photos_window = window.value;
+      }
+    }
+    ElementRef document;
+    if (photos_window && edge::edGetDocument(ctx, w.ids, photos_window, document) && document) {
+      root_kind = "document";
+      roots.emplace_back(document, kPageStructureMaxDepth);
+    } else if (!edge_windows.empty()) {
+      root_kind = "edge_windows";
+      for (const ElementRef& window : edge_windows) roots.emplace_back(window, kEdgeTopLevels);
+    } else {
+      root_kind = "desktop";
+      roots.emplace_back(ctx.elmDesktop, 1);
+    }
+  }
+  auto all = ctx.Automation ? ctx.Automation->CreateTrueCondition()
+                            : uia::Result<uia::ConditionRef>{uia::kEFail, nullptr};
+  StructureWriter writer(w, all.ok() ? all.value : nullptr, root_kind == "document");
+  for (std::size_t i = 0; i < roots.size() && all.ok() && all.value && !writer.Full(); ++i) {
+    if (i > 0) writer.out() += ",\n";
+    // The document is the Google Photos page: its name may be written.
+    writer.Element(roots[i].first, 0, roots[i].second, false, root_kind == "document");
+  }
+  std::string json =
+      "{\n  \"page_structure\": 1,\n  \"written_at\": " +
+      JsonQuote(FormatDateTime(ctx.clock.LocalNow())) + ",\n  \"reason\": " + JsonQuote(reason) +
+      ",\n  \"root\": " + JsonQuote(root_kind) + ",\n  \"cut\": " + JsonQuote(writer.cut()) +
+      ",\n  \"elements\": [\n" + writer.out() + "\n  ]\n}\n";
+  return json;
+}
+
+std::string WritePageStructure(WalkContext& w, std::string_view reason) {
+  return w.log.WriteFileBesideLogs(kPageStructurePrefix, ".json", PageStructureJson(w, reason));
+}
+
+void WritePageStructureAtFailure(WalkContext& w, std::string_view reason) {
+  if (w.log.LogOptionOn()) (void)WritePageStructure(w, reason);
+}
+
+}  // namespace trel

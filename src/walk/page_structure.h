@@ -1,0 +1,32 @@
+// The page's structure as the automation shows it, written to a JSON file next to the logs: for
+// finding which identifier a new release of the page or of Edge has changed.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "walk/walk_context.h"
+
+namespace trel {
+
+inline constexpr std::string_view kPageStructurePrefix = "Googleフォトページ構造";
+inline constexpr int kPageStructureMaxDepth = 40;
+inline constexpr int kPageStructureMaxElements = 5000;
+
+// The structure's JSON text: the subtree of the Google Photos document in Edge; when no such
+// document is found, the top levels of every Edge window; when there is no Edge window, the
+// desktop's top-level windows. Each element with its control type, name, class name, automation
+// id, enabled state and children, in the page's order. Names are written only where the viewer
+// shows them (inside the viewer and the confirmation dialog) and for the Google Photos window
+// and its document; elsewhere an element's name is left out and marked hidden. `reason` says
+// why the file was written.
+std::string PageStructureJson(WalkContext& w, std::string_view reason);
+
+// Writes the structure to a new file next to the logs; its path, or empty when not written.
+std::string WritePageStructure(WalkContext& w, std::string_view reason);
+
+// When a run stops because the page could not be read: the structure at that moment, written
+// only while the log option is on (the user asked for files).
+void WritePageStructureAtFailure(WalkContext& w, std::string_view reason);
+
+}  // namespace trel

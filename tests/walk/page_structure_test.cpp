@@ -1,0 +1,65 @@
+#include "walk/page_structure.h"
+
+#include <gtest/gtest.h>
+
+#include "common/json.h"
+#include "tool_fixture.h"
+
+namespace trel::test {
+namespace {
+
+class PageStructureOnRequest : public ToolFixture {
+ protected:
+  // The program started with /dump: no window, no run.
+  void Dump() {
+    world.tool = std::make_unique<Tool>(world.platform());
+    world.tool->form.WritePageStructureOnRequest();
+  }
+};
+
+TEST_F(PageStructureOnRequest, WritesThePageOpenNowAndTellsWhere) {
+  world.OpenEdge({}, {Photo("a", "2024年5月1日")});
+  Dump();
+  ASSERT_EQ(Titles(), std::vector<std::string>{"ページ構造"});
+  const std::string name = "Googleフォトページ構造_20250301_090503.json";
+  EXPECT_EQ(win().boxes[0].text, "ページ構造を書き出しました。\r\n" + docs + "\\" + name);
+  const std::string text = ReadBytes(docs + "/" + name);
+  JsonError error;
+  ASSERT_TRUE(ParseJson(text, error)) << error.message;
+  // The viewer of the simulated page, with the item shown and its buttons.
+  for (const char* shown :
+       {R"("root": "document")", R"("reason": "/dump")", R"("class": "Cv8Rjc yDSiEe rTpa8b")",
+        R"("name": "撮影日: 2024年5月1日 撮影時刻: 水 10:00 GMT+09:00", "class": "ffq9nc Kd04rd")",
+        R"("name": "次の写真を表示")", R"("automation_id": "RootWebArea")"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown;
+  // Nothing was pressed or judged: the viewer still shows its first item.
+  EXPECT_EQ(world.edge->shown_id(), "a");
+}
+
+TEST_F(PageStructureOnRequest, TwoInOneSecondKeepBoth) {
+  world.OpenEdge({}, {Photo("a", "2024年5月1日")});
+  Dump();
+  Dump();
+  EXPECT_EQ(LogFiles(".json"),
+            (std::vector<std::string>{"Googleフォトページ構造_20250301_090503.json",
+                                      "Googleフォトページ構造_20250301_090503_2.json"}));
+}
+
+TEST_F(PageStructureOnRequest, WithoutUiAutomationSaysSo) {
+  world.tree.automation_missing = true;
+  Dump();
+  ASSERT_EQ(win().boxes.size(), 1u);
+  EXPECT_EQ(win().boxes[0].text.rfind("UI Automation を利用できないため", 0), 0u);
+  EXPECT_TRUE(LogFiles(".json").empty());
+}
+
+TEST_F(PageStructureOnRequest, AFolderThatRefusesWritesIsReported) {
+  world.OpenEdge({}, {Photo("a", "2024年5月1日")});
+  world.files.writable = false;
+  Dump();
+  ASSERT_EQ(Titles(), std::vector<std::string>{"ページ構造"});
+  EXPECT_EQ(win().boxes[0].text, "ページ構造をドキュメントフォルダーに書き出せませんでした。");
+}
+
+}  // namespace
+}  // namespace trel::test
