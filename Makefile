@@ -2,23 +2,32 @@
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := cmake g++ make libgtest-dev googletest clang libclang-rt-14-dev \
+# The demo and the benchmark need a compiler and CMake only; the tests need the rest.
+DEMO_PACKAGES := cmake g++ make
+PACKAGES := $(DEMO_PACKAGES) libgtest-dev googletest clang libclang-rt-14-dev \
   mingw-w64 wine wine64 libwine-dev xvfb xdotool imagemagick fonts-ipafont-gothic locales
 FUZZ_TARGETS := date_reader name_list text_before date_text csv_field scenario
 FUZZ_SECONDS ?= 60
 
-.PHONY: test demo bench soak fuzz fuzz-run windows windows-test deps build clean
+.PHONY: test demo bench soak fuzz fuzz-run windows windows-test deps demo-deps build clean
 
 WINE := WINEPREFIX=$(CURDIR)/build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine
 
 # Install what the build needs from Debian when it is missing (only as root).
-deps:
-	@missing=""; for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+define install
+	@missing=""; for p in $(1); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "installing:$$missing"; apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
 	  else echo "missing Debian packages:$$missing (run as root to install)"; exit 1; fi; \
 	fi
+endef
+
+demo-deps:
+	$(call install,$(DEMO_PACKAGES))
+
+deps:
+	$(call install,$(PACKAGES))
 	@# trelbick.exe runs in a Japanese locale in the tests (its log is in code page 932).
 	@if ! locale -a 2>/dev/null | grep -qi '^ja_JP.utf8$$'; then \
 	  if [ "$$(id -u)" = 0 ]; then \
@@ -44,12 +53,12 @@ test: deps
 	@echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer) =="
 	ctest --preset asan -j $(JOBS)
 
-demo: deps
+demo: demo-deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target trelbick-sim >/dev/null
 	./build/release/trelbick-sim
 
-bench: deps
+bench: demo-deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target trelbick-bench >/dev/null
 	./build/release/trelbick-bench build/bench-documents

@@ -114,11 +114,20 @@ MsgAnswer SimWindow::ShowMessage(const std::string& text, MsgButtons buttons, Ms
     return false;
   };
   box.answer = first;
-  for (ScriptedAnswer& entry : script_) {
+  for (std::size_t i = 0; i < script_.size(); ++i) {
+    ScriptedAnswer& entry = script_[i];
     if (entry.used || entry.title != box.title) continue;
     if (entry.text && !Contains(text, *entry.text)) continue;
     entry.used = true;
-    if (offered(entry.answer)) box.answer = entry.answer;
+    if (offered(entry.answer)) {
+      box.answer = entry.answer;
+    } else {
+      // A button the box does not have: the safe one, never the first (which may go on).
+      box.answer = buttons == MsgButtons::OKCancel ? MsgAnswer::Cancel
+                   : buttons == MsgButtons::YesNo  ? MsgAnswer::No
+                                                   : MsgAnswer::OK;
+      if (!misfit_answer) misfit_answer = i;
+    }
     break;
   }
   boxes.push_back(box);
@@ -138,9 +147,16 @@ void SimWindow::SetWindowPos(intptr_t insert_after, uint32_t flags) {
 }
 
 bool SimWindow::UserFocus(Ctl target) {
-  if (!CanTakeFocus(target)) return false;
+  refusal = {};
+  if (!CanTakeFocus(target)) {
+    refusal = {target, false};
+    return false;
+  }
   if (focus_ == target) return true;
-  if (focus_ != Ctl::None && events_ && !events_->OnValidate(focus_)) return false;
+  if (focus_ != Ctl::None && events_ && !events_->OnValidate(focus_)) {
+    refusal = {focus_, true};
+    return false;
+  }
   focus_ = target;
   return true;
 }

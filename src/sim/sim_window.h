@@ -63,6 +63,18 @@ class SimWindow final : public MainWindow {
   void UserClose();
 
   void Answer(std::string title, MsgAnswer answer, std::optional<std::string> text = {});
+  const std::vector<ScriptedAnswer>& answers() const { return script_; }
+
+  // Why the last user action was refused: the control that refused it (the action's own control,
+  // which cannot take the focus, or the control being left, whose check refused its value).
+  struct Refusal {
+    Ctl control = Ctl::None;
+    bool left = false;  // the control being left refused
+  };
+  Refusal refusal;
+  // An answer entry that matched a box without the button it names (its index in the entries):
+  // the box was given its last button (Cancel, No or OK) instead.
+  std::optional<std::size_t> misfit_answer;
 
   std::vector<ShownBox> boxes;
   std::vector<std::string> statuses;  // every text written to txtMsg

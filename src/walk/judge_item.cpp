@@ -8,6 +8,7 @@
 #include "uia/element_search.h"
 #include "walk/date_text.h"
 #include "walk/log_row.h"
+#include "walk/page_structure.h"
 #include "walk/text_before.h"
 
 namespace trel {
@@ -46,21 +47,23 @@ class Judge {
   Judge(WalkContext& w, ItemInfo& info) : w_(w), ctx_(w.uia), s_(w.run.Settings), info_(info) {}
 
   Way Run() {
-    // J2: the kind, from the browser window's title.
+    // The kind, from the browser window's title.
     auto title = NameOf(w_.run.elm.elmEdgeWindow);
     if (!title) return Way::Unreadable;
     bool excluded = false;
+    std::string excluded_kind;
     if (Contains(*title, w_.ids.photo)) {
       info_.Kind = w_.ids.photo;
       excluded = !s_.Picture;
+      excluded_kind = "写真";
     } else if (Contains(*title, w_.ids.video)) {
       info_.Kind = w_.ids.video;
       excluded = !s_.Movie;
+      excluded_kind = "動画";
     }
-    // J3
     info_.ReadAt = ctx_.clock.LocalNow();
     info_.ReadAtSet = true;
-    // J4: the date row.
+    // The date row.
     ElementRef date_row;
     if (!Find(date_row, "", uia::kButton, w_.ids.date_row_class, 1000)) return Way::Unreadable;
     auto date_name = NameOf(date_row);
@@ -69,20 +72,20 @@ class Judge {
     w_.run.Judged.date_name = *date_name;
     info_.Timestamp = *date_name;
     if (!Contains(*date_name, w_.ids.date_taken)) return Unreadable("撮影日が取得できない");
-    // J5: normalise the date text.
+    // Normalise the date text.
     const std::string t =
         NormaliseDateText(*date_name, YmdFromDate(info_.ReadAt.date).year, w_.ids);
     info_.Timestamp = t;
-    // J6: the date test. A date the tool cannot read is never judged.
+    // The date test. A date the tool cannot read is never judged.
     auto taken = ReadDate(TextBefore(t, " ", true));
     if (!taken) return Unreadable("撮影日が取得できない");
-    if (taken->date > s_.StartDate) return Way::NotTarget;
+    if (taken->date > s_.StartDate) return Not("撮影日が開始日より新しい");
     if (taken->date < s_.EndDate) {
       past_end_ = true;
-      return Way::NotTarget;
+      return Not("撮影日が終了日より古い");
     }
-    if (excluded) return Way::NotTarget;
-    // J7: the storage note, in a single look. Its absence lets the item be deleted, so the look
+    if (excluded) return Not(excluded_kind + "は処理対象にしていない");
+    // The storage note, in a single look. Its absence lets the item be deleted, so the look
     // must have been answered: a search the platform failed tells nothing, and the item is
     // then unreadable rather than taken to use storage.
     uia::ElementListRef notes;
@@ -93,21 +96,21 @@ class Judge {
     if (!note_count.ok()) return Way::Unreadable;
     if (note_count.value > 0) {
       info_.FreeStorage = std::string(kFreeStorageYes);
-      if (!s_.DelFreeUse) return Way::NotTarget;
+      if (!s_.DelFreeUse) return Not("容量カウント外");
     } else {
       info_.FreeStorage = std::string(kFreeStorageNo);
     }
-    // J8: the detail rows.
+    // The detail rows.
     ElementRef group;
     if (!Find(group, "", uia::kGroup, w_.ids.detail_row_class, 1000)) return Way::Unreadable;
     auto n = NameOf(group);
     if (!n) return Way::Unreadable;
     ElementRef file_row;
     if (Contains(*n, w_.ids.camera)) {
-      // J9: the camera row, then up to eight rows to the file row.
+      // The camera row, then up to eight rows to the file row.
       info_.Camera = Trim(RemoveAll(*n, w_.ids.camera_label));
       if (s_.CameraName && !PassesLimit(s_.CameraNames, info_.Camera, s_.NotCameraName))
-        return Way::NotTarget;
+        return Not(NameLimitReason("カメラ名", info_.Camera, s_.NotCameraName));
       ElementRef row = group;
       for (int i = 0; i < 8 && !file_row; ++i) {
         ElementRef next;
@@ -136,16 +139,16 @@ class Judge {
       }
       if (info_.FileName.empty()) return Unreadable("ファイル名が取得できない");
     } else if (Contains(*n, w_.ids.file_name)) {
-      // J10: no camera row.
+      // No camera row.
       info_.FileName = RemoveAll(*n, w_.ids.file_name_label);
       file_row = group;
       KeepFileRow(group, *n);
-      if (s_.CameraName && !s_.NotCameraName) return Way::NotTarget;
+      if (s_.CameraName && !s_.NotCameraName) return Not("カメラ名がない (カメラ名の指定がある)");
     } else {
       info_.FileName = *n;
       return Unreadable("カメラ名またはファイル名が取得できない");
     }
-    // J11: the size rows.
+    // The size rows.
     ElementRef c;
     ElementRef after_file;
     if (!uia::uiNextSibling(ctx_, after_file, file_row, 1)) return Way::Unreadable;
@@ -166,7 +169,7 @@ class Judge {
       if (!Contains(*size, w_.ids.size)) return Unreadable("画像サイズが取得できない");
       info_.ImageSize = RemoveAll(*size, w_.ids.size_label);
     }
-    // J12: the row that starts the source texts.
+    // The row that starts the source texts.
     ElementRef source;
     if (!uia::uiNextSibling(ctx_, source, c, 2)) return Way::Unreadable;
     c = source;
@@ -175,9 +178,9 @@ class Judge {
     if (!first_name || !first_type) return Way::Unreadable;
     if (*first_name == w_.ids.backed_up || *first_type != uia::kText) {
       info_.ErrorText = "削除判定情報なし";
-      return Way::NotTarget;
+      return Not("保存元がない (" + *first_name + ")");
     }
-    // J13: the source texts.
+    // The source texts.
     while (true) {
       auto type = TypeOf(c);
       if (!type) return Way::Unreadable;
@@ -190,20 +193,21 @@ class Judge {
       c = next;
       ctx_.pump.DoEvents();
     }
-    // J14: the source test.
+    // The source test.
     if (Contains(info_.Source, w_.ids.own_upload)) {
-      if (!s_.Own) return Way::NotTarget;
+      if (!s_.Own) return Not("自分のアップロードは処理対象にしていない");
+      reason_ = "自分のアップロード";
     } else if (Contains(info_.Source, w_.ids.shared_save)) {
-      if (!s_.Other) return Way::NotTarget;
-      if (s_.Owner) {
-        const std::string sharer = Trim(RemoveAll(info_.Source, w_.ids.shared_save));
-        if (!PassesLimit(s_.OwnerNames, sharer, s_.NotOwner)) return Way::NotTarget;
-      }
+      if (!s_.Other) return Not("他者の共有保存は処理対象にしていない");
+      const std::string sharer = Trim(RemoveAll(info_.Source, w_.ids.shared_save));
+      if (s_.Owner && !PassesLimit(s_.OwnerNames, sharer, s_.NotOwner))
+        return Not(NameLimitReason("共有者", sharer, s_.NotOwner));
+      reason_ = "他者の共有保存 (" + sharer + ")";
     } else {
       info_.ErrorText = "削除判定情報なし";
-      return Way::NotTarget;
+      return Not("保存元が自分のアップロードでも共有保存でもない");
     }
-    // J15: the file size.
+    // The file size.
     ElementRef size_group;
     if (!uia::uiNextSibling(ctx_, size_group, c, 1)) return Way::Unreadable;
     auto size_type = TypeOf(size_group);
@@ -219,6 +223,7 @@ class Judge {
   }
 
   bool past_end() const { return past_end_; }
+  const std::string& reason() const { return reason_; }
 
  private:
   bool Find(ElementRef& out, std::string_view name, int32_t type, std::string_view cls,
@@ -234,7 +239,19 @@ class Judge {
 
   Way Unreadable(std::string_view error) {
     info_.ErrorText = std::string(error);
+    reason_ = std::string(error);
     return Way::Unreadable;
+  }
+
+  Way Not(std::string why) {
+    reason_ = std::move(why);
+    return Way::NotTarget;
+  }
+
+  // A name list of the settings ("カメラ名", "共有者") that leaves the item out.
+  static std::string NameLimitReason(const std::string& what, const std::string& name,
+                                     bool inverted) {
+    return what + "「" + name + "」は" + (inverted ? "除外リストにある" : "対象リストにない");
   }
 
   WalkContext& w_;
@@ -242,6 +259,7 @@ class Judge {
   const RunSettings& s_;
   ItemInfo& info_;
   bool past_end_ = false;
+  std::string reason_;
 };
 
 }  // namespace
@@ -256,14 +274,22 @@ bool JudgeItem(WalkContext& w, bool& IsTarget, std::string& row, bool& PastEnd,
   Judge judge(w, info);
   const Way way = judge.Run();
   PastEnd = judge.past_end();
+  Verdict verdict;
+  verdict.kind = PastEnd                 ? Verdict::Kind::PastEnd
+                 : way == Way::Target    ? Verdict::Kind::Target
+                 : way == Way::NotTarget ? Verdict::Kind::NotTarget
+                                         : Verdict::Kind::Unreadable;
+  verdict.reason = judge.reason().empty() ? "情報パネルを読めない" : judge.reason();
+  if (w.run.on_verdict) w.run.on_verdict(verdict);
   bool result = true;
   if (way == Way::Target) {
     info.Action = std::string(w.run.TestMode ? kActionTest : kActionReal);
   } else {
     IsTarget = false;
     if (way == Way::Unreadable) {
-      w.window.ShowMessage("情報リストの要素取得に失敗しました。", MsgButtons::OK,
-                           MsgIcon::Information, std::string("処理エラー"));
+      const std::string text = "情報リストの要素取得に失敗しました。";
+      WritePageStructureAtFailure(w, text);
+      w.window.ShowMessage(text, MsgButtons::OK, MsgIcon::Information, std::string("処理エラー"));
       result = false;
     }
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "walk/item_info.h"
 #include "walk/judged_panel.h"
 #include "walk/run_settings.h"
+#include "walk/verdict.h"
 
 namespace trel {
 
@@ -34,6 +36,8 @@ struct RunState {
   std::vector<ItemInfo> RunItems;
   JudgedPanel Judged;
   std::string LogFilePath;
+  // Told every item's verdict as it is made (the simulator's transcript listens).
+  std::function<void(const Verdict&)> on_verdict;
 };
 
 }  // namespace trel

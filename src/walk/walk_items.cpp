@@ -306,10 +306,7 @@ bool WalkItems(WalkContext& w) {
     if (stepped && !run.Judged.date_name.empty()) lingering.insert(run.Judged.date_name);
     w.window.SetText(Ctl::txtMsg, ItemStatus(n, run.TargetCount, run.RunItems[position]));
     (void)w.log.WriteLogLine(std::to_string(n) + "," + row);
-    if (!judged) {
-      WritePageStructureAtFailure(w, "情報を読み取れない項目: " + row);
-      return error_stop();
-    }
+    if (!judged) return error_stop();
     if (run.StopRequested) return finish();
     if (!after_deletion) {
       if (!PressGiven(ctx, run.elm.elmNextButton)) return finish();

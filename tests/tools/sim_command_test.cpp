@@ -191,7 +191,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "unknown control \"txtMsg\""},
         BadCase{"UnknownAnswer", "{\"answers\": [{\"title\": \"\", \"answer\": \"Maybe\"}]}",
                 "\"answer\" must be"},
-        BadCase{"BadNow", "{\"now\": \"2025-02-30 10:00:00\"}", "\"now\" must be"},
+        BadCase{"NowNotADate", "{\"now\": \"2025-02-30 10:00:00\"}",
+                "\"now\": 2025-02-30 is not a date"},
+        BadCase{"NowBadShape", "{\"now\": \"2025-02-3 10:00:00\"}", "\"now\" must be a date-time"},
+        BadCase{"EndItemZero", "{\"end\": {\"when\": \"judging\", \"item\": 0}}",
+                "\"item\" must be a whole number of 1 or more"},
+        BadCase{"EndItemNegative", "{\"end\": {\"when\": \"judging\", \"item\": -5}}",
+                "\"item\" must be a whole number of 1 or more"},
         BadCase{"CheckBoxGivenText", "{\"actions\": [{\"set\": \"chkOwn\", \"value\": \"yes\"}]}",
                 "the value of a check box must be true or false"},
         BadCase{"UnknownRowType", "{\"items\": [{\"rows\": [{\"type\": \"Buton\"}]}]}",
@@ -300,7 +306,7 @@ TEST_P(PageStructureAtFailure, IsWrittenNextToTheLogWithTheMessagesUnchanged) {
   bool shown = false;
   for (const auto& m : Get(report, "messages").items)
     shown = shown || Get(m, "text").text.rfind(GetParam().reason, 0) == 0;
-  EXPECT_TRUE(shown || std::string(GetParam().reason).starts_with("情報を読み取れない"));
+  EXPECT_TRUE(shown);
 
   // With the log option off in a real run (a test run always writes its log), the user asked
   // for no files.
@@ -336,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
         DumpCase{"UnreadableItem",
                  R"("actions": [{"press": "cmdTest"}],
                     "items": [{"id": "a", "rows": [{"type": "Group", "name": "何か", "class": "R9U8ab"}]}])",
-                 "情報を読み取れない項目", "document", R"("name": "何か")"},
+                 "情報リストの要素取得に失敗しました。", "document", R"("name": "何か")"},
         DumpCase{"DeletionFails",
                  R"("actions": [{"set": "chkOwn", "value": true}, {"press": "cmdStart"}],
                     "answers": [{"title": "危険削除条件アラート", "answer": "OK"}],
@@ -483,6 +489,206 @@ TEST_F(SimCommand, MissingPageDump) {
   EXPECT_NE(err.str().find("\"page_dump\": none.json cannot be read"), std::string::npos)
       << err.str();
 }
+
+// --- the command as a new user meets it ----------------------------------------------------
+
+TEST_F(SimCommand, CloseActionClosesTheWindow) {
+  std::ofstream(docs + "/s.json", std::ios::binary) << R"({"actions": [{"close": true}]})";
+  ASSERT_EQ(Run({docs + "/s.json"}), 0) << err.str();
+  EXPECT_NE(out.str().find("> close\n"), std::string::npos) << out.str();
+  EXPECT_TRUE(Titles(Report()).empty());
+}
+
+struct EarlyExitCase {
+  const char* name;
+  std::vector<std::string> args;  // {SCENARIO} stands for a real run that would trash an item
+  const char* message;
+};
+
+class ExitTwoBeforeAnythingRuns : public SimCommand,
+                                  public ::testing::WithParamInterface<EarlyExitCase> {};
+
+TEST_P(ExitTwoBeforeAnythingRuns, WritesNothing) {
+  std::ofstream(docs + "/a-file", std::ios::binary) << "x";
+  std::filesystem::create_directories(docs + "/a-folder");
+  std::vector<std::string> args;
+  for (std::string a : GetParam().args) {
+    if (a == "{SCENARIO}") a = ScenarioPath("real_run.json");
+    if (a.starts_with("{DOCS}")) a = docs + a.substr(6);
+    args.push_back(a);
+  }
+  out.str("");
+  err.str("");
+  EXPECT_EQ(simcmd::RunSimCommand(args, out, err), 2);
+  EXPECT_NE(err.str().find(GetParam().message), std::string::npos) << err.str();
+  EXPECT_TRUE(out.str().empty()) << out.str();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(docs))
+    EXPECT_TRUE(entry.path().filename() == "a-file" || entry.path().filename() == "a-folder")
+        << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExitTwoBeforeAnythingRuns,
+    ::testing::Values(
+        EarlyExitCase{"ReportInAMissingFolder",
+                      {"{SCENARIO}", "--documents", "{DOCS}/docs", "--report", "{DOCS}/no/r.json"},
+                      "r.json: cannot be written"},
+        EarlyExitCase{"DocumentsIsAFile",
+                      {"{SCENARIO}", "--documents", "{DOCS}/a-file"},
+                      "a-file: the Documents folder cannot be made"},
+        EarlyExitCase{"ScenarioIsAFolder",
+                      {"{DOCS}/a-folder", "--documents", "{DOCS}/docs"},
+                      "a-folder: is a folder, not a file"},
+        EarlyExitCase{
+            "DocumentsWithoutValue", {"{SCENARIO}", "--documents"}, "--documents needs a value"},
+        EarlyExitCase{"PageIdsIsAFolder",
+                      {"{SCENARIO}", "--documents", "{DOCS}/docs", "--page-ids", "{DOCS}/a-folder"},
+                      "a-folder: is a folder, not a file"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SimCommand, AnswerNamingAButtonTheBoxLacksStopsSafely) {
+  // "Yes" for the OK/Cancel box that starts a run: the box gets Cancel, never its first button.
+  std::ofstream(docs + "/s.json", std::ios::binary) << R"({
+    "actions": [{"set": "chkOwn", "value": true}, {"press": "cmdStart"}],
+    "answers": [{"title": "危険削除条件アラート", "answer": "OK"}, {"title": "", "answer": "Yes"}],
+    "items": [{"id": "a", "date_row": "撮影日: 2024年5月1日", "file_name": "a.jpg",
+               "source": ["Pixel 8からアップロード"]}]})";
+  EXPECT_EQ(Run({docs + "/s.json"}), 2);
+  EXPECT_NE(err.str().find("answer 2 (\"\", \"Yes\") names a button that the box 「」 (OKCancel) "
+                           "does not have; it was given Cancel"),
+            std::string::npos)
+      << err.str();
+  const std::string line = err.str();
+  EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
+  EXPECT_NE(out.str().find("-> Cancel"), std::string::npos) << out.str();
+  EXPECT_FALSE(std::filesystem::exists(docs + "/docs/Googleフォト処理ログ_"));
+  for (const auto& entry : std::filesystem::directory_iterator(docs + "/docs"))
+    ADD_FAILURE() << "written: " << entry.path();
+}
+
+TEST_F(SimCommand, UnusedAnswersAreListed) {
+  // A title with a trailing blank matches no box.
+  std::ofstream(docs + "/s.json", std::ios::binary) << R"({
+    "answers": [{"title": "処理終了 ", "answer": "OK"}, {"title": "", "answer": "OK"}],
+    "items": [{"id": "a", "date_row": "撮影日: 2024年5月1日", "file_name": "a.jpg"}]})";
+  ASSERT_EQ(Run({docs + "/s.json"}), 0) << err.str();
+  EXPECT_NE(out.str().find("unused answer: 「処理終了 」 OK\n"), std::string::npos) << out.str();
+  const JsonValue unused = Get(Report(), "unused_answers");
+  ASSERT_EQ(unused.items.size(), 1u);
+  EXPECT_EQ(Get(unused.items[0], "title").text, "処理終了 ");
+  // The report writes Japanese as it is.
+  EXPECT_NE(ReadBytes(docs + "/report.json").find("\"処理終了 \""), std::string::npos);
+}
+
+TEST_F(SimCommand, RefusalIsMarkedUnderTheActionThatCausedIt) {
+  ASSERT_EQ(Run({ScenarioPath("refused_setting.json")}), 0) << err.str();
+  const std::string t = out.str();
+  EXPECT_NE(t.find("> set txtEndDate \"いつか\"\n  (refused: txtEndDate did not accept this "
+                   "value when the focus left it; the focus stays on it)\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("> press cmdTest\n  (not made: the focus could not leave txtEndDate)\n"),
+            std::string::npos)
+      << t;
+}
+
+TEST_F(SimCommand, EndIsShownWhereItIsPressed) {
+  ASSERT_EQ(Run({ScenarioPath("end_pressed.json")}), 0) << err.str();
+  const std::string t = out.str();
+  const std::size_t end = t.find("> End (item 2 (b), judging)\n");
+  ASSERT_NE(end, std::string::npos) << t;
+  EXPECT_LT(end, t.find("「中断」"));
+}
+
+// --- why an item was or was not a target ---------------------------------------------------
+
+struct ReasonCase {
+  const char* name;
+  const char* actions;  // before the press of cmdTest
+  const char* item;     // the one item, without its id
+  const char* verdict;
+  const char* reason;
+};
+
+class Reasons : public SimCommand, public ::testing::WithParamInterface<ReasonCase> {};
+
+TEST_P(Reasons, ComeFromTheVerdict) {
+  std::ofstream(docs + "/s.json", std::ios::binary)
+      << "{\"now\": \"2025-03-01 09:05:03\", \"actions\": [" << GetParam().actions
+      << "{\"press\": \"cmdTest\"}], \"items\": [{\"id\": \"x\", " << GetParam().item << "}]}";
+  ASSERT_EQ(Run({docs + "/s.json"}), 0) << err.str();
+  const JsonValue verdicts = Get(Report(), "verdicts");
+  ASSERT_EQ(verdicts.items.size(), 1u) << out.str();
+  EXPECT_EQ(Get(verdicts.items[0], "id").text, "x");
+  EXPECT_EQ(Get(verdicts.items[0], "verdict").text, GetParam().verdict);
+  EXPECT_EQ(Get(verdicts.items[0], "reason").text, GetParam().reason);
+  EXPECT_NE(out.str().find(std::string("verdict: x ") + GetParam().verdict + ": " +
+                           GetParam().reason + "\n"),
+            std::string::npos)
+      << out.str();
+}
+
+#define TRELBICK_DATE R"("date_row": "撮影日: 2024年5月1日 撮影時刻: 水 10:00 GMT+09:00", )"
+#define TRELBICK_OWN TRELBICK_DATE R"("file_name": "x.jpg", "source": ["Pixel 8からアップロード"])"
+#define TRELBICK_SHARED(who) \
+  TRELBICK_DATE R"("file_name": "x.jpg", "source": [")" who R"(さんが共有フォトに保存しました"])"
+#define TRELBICK_OWN_BOX R"({"set": "chkOwn", "value": true}, )"
+#define TRELBICK_DATES(start, end)                                                           \
+  R"({"set": "chkDate", "value": true}, {"set": "txtStartDate", "value": ")" start R"("}, )" \
+  R"({"set": "txtEndDate", "value": ")" end R"("}, )"
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Reasons,
+    ::testing::Values(
+        ReasonCase{"OwnUpload", TRELBICK_OWN_BOX, TRELBICK_OWN, "対象", "自分のアップロード"},
+        ReasonCase{"SharedSave", "", TRELBICK_SHARED("花子"), "対象", "他者の共有保存 (花子)"},
+        ReasonCase{"OwnNotChosen", "", TRELBICK_OWN, "対象外",
+                   "自分のアップロードは処理対象にしていない"},
+        ReasonCase{"OthersNotChosen",
+                   R"({"set": "chkOwn", "value": true}, {"set": "chkOther", "value": false}, )",
+                   TRELBICK_SHARED("花子"), "対象外", "他者の共有保存は処理対象にしていない"},
+        ReasonCase{"SharerExcluded",
+                   R"({"set": "chkOwner", "value": true}, {"set": "txtOwner", "value": "佐藤"}, )"
+                   R"({"set": "chkNotOwner", "value": true}, )",
+                   TRELBICK_SHARED("佐藤"), "対象外", "共有者「佐藤」は除外リストにある"},
+        ReasonCase{"SharerNotListed",
+                   R"({"set": "chkOwner", "value": true}, {"set": "txtOwner", "value": "佐藤"}, )",
+                   TRELBICK_SHARED("花子"), "対象外", "共有者「花子」は対象リストにない"},
+        ReasonCase{"NewerThanTheStart", TRELBICK_OWN_BOX TRELBICK_DATES("2024/4/30", "2024/1/1"),
+                   TRELBICK_OWN, "対象外", "撮影日が開始日より新しい"},
+        ReasonCase{"OlderThanTheEnd", TRELBICK_OWN_BOX TRELBICK_DATES("2024/12/31", "2024/6/1"),
+                   TRELBICK_OWN, "範囲外", "撮影日が終了日より古い"},
+        ReasonCase{"VideosNotChosen", TRELBICK_OWN_BOX R"({"set": "chkMovie", "value": false}, )",
+                   R"("kind": "video", )" TRELBICK_OWN, "対象外", "動画は処理対象にしていない"},
+        ReasonCase{"UsesNoStorage", TRELBICK_OWN_BOX, R"("free_storage": true, )" TRELBICK_OWN,
+                   "対象外", "容量カウント外"},
+        ReasonCase{
+            "CameraNotListed",
+            TRELBICK_OWN_BOX
+            R"({"set": "chkCameraName", "value": true}, {"set": "txtCameraName", "value": "Canon"}, )",
+            R"("camera": "Pixel 8", )" TRELBICK_OWN, "対象外",
+            "カメラ名「Pixel 8」は対象リストにない"},
+        ReasonCase{
+            "NoCameraWhileOneIsAskedFor",
+            TRELBICK_OWN_BOX
+            R"({"set": "chkCameraName", "value": true}, {"set": "txtCameraName", "value": "Canon"}, )",
+            TRELBICK_OWN, "対象外", "カメラ名がない (カメラ名の指定がある)"},
+        ReasonCase{"BackedUp", TRELBICK_OWN_BOX,
+                   TRELBICK_DATE R"("file_name": "x.jpg", "source": ["バックアップ済み"])",
+                   "対象外", "保存元がない (バックアップ済み)"},
+        ReasonCase{"UnknownSource", TRELBICK_OWN_BOX,
+                   TRELBICK_DATE R"("file_name": "x.jpg", "source": ["どこか"])", "対象外",
+                   "保存元が自分のアップロードでも共有保存でもない"},
+        ReasonCase{"NoFileName", TRELBICK_OWN_BOX,
+                   TRELBICK_DATE R"("camera": "Pixel 8", "source": ["Pixel 8からアップロード"])",
+                   "判定不能", "ファイル名が取得できない"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+#undef TRELBICK_DATE
+#undef TRELBICK_OWN
+#undef TRELBICK_SHARED
+#undef TRELBICK_OWN_BOX
+#undef TRELBICK_DATES
 
 TEST_F(SimCommand, UnknownArgument) {
   EXPECT_EQ(Run({"--fast"}), 2);

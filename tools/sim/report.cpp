@@ -9,8 +9,9 @@ namespace trel::simcmd {
 
 std::string Report(sim::SimWindow& w, const RunState* run, const std::vector<std::string>& trashed,
                    const std::vector<sim::TrashPress>& presses,
-                   const std::vector<std::string>& logs,
-                   const std::vector<std::string>& page_dumps) {
+                   const std::vector<std::string>& logs, const std::vector<std::string>& page_dumps,
+                   const std::vector<sim::ScriptedAnswer>& unused_answers,
+                   const std::vector<ReportedVerdict>& verdicts) {
   std::ostringstream r;
   r << "{\n  \"messages\": [";
   for (std::size_t i = 0; i < w.boxes.size(); ++i) {
@@ -26,7 +27,12 @@ std::string Report(sim::SimWindow& w, const RunState* run, const std::vector<std
   r << "],\n  \"processed\": " << (run ? run->ProcessedCount : 0)
     << ",\n  \"targets\": " << (run ? run->TargetCount : 0) << ",\n  \"trashed\": [";
   for (std::size_t i = 0; i < trashed.size(); ++i) r << (i ? ", " : "") << JsonQuote(trashed[i]);
-  r << "],\n  \"trash_presses\": [";
+  r << "],\n  \"verdicts\": [";
+  for (std::size_t i = 0; i < verdicts.size(); ++i)
+    r << (i ? "," : "") << "\n    {\"id\": " << JsonQuote(verdicts[i].id)
+      << ", \"verdict\": " << JsonQuote(verdicts[i].verdict)
+      << ", \"reason\": " << JsonQuote(verdicts[i].reason) << "}";
+  r << (verdicts.empty() ? "" : "\n  ") << "],\n  \"trash_presses\": [";
   for (std::size_t i = 0; i < presses.size(); ++i)
     r << (i ? ", " : "") << "{\"trashed\": " << JsonQuote(presses[i].trashed)
       << ", \"judged\": " << JsonQuote(presses[i].judged) << "}";
@@ -35,6 +41,14 @@ std::string Report(sim::SimWindow& w, const RunState* run, const std::vector<std
   r << "],\n  \"page_dumps\": [";
   for (std::size_t i = 0; i < page_dumps.size(); ++i)
     r << (i ? ", " : "") << JsonQuote(page_dumps[i]);
+  r << "],\n  \"unused_answers\": [";
+  for (std::size_t i = 0; i < unused_answers.size(); ++i) {
+    const auto& a = unused_answers[i];
+    r << (i ? ", " : "") << "{\"title\": " << JsonQuote(a.title) << ", \"answer\": \""
+      << sim::AnswerName(a.answer) << "\"";
+    if (a.text) r << ", \"text\": " << JsonQuote(*a.text);
+    r << "}";
+  }
   r << "],\n  \"controls\": {";
   bool first = true;
   for (const ControlLayout& layout : FormControls()) {

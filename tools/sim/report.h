@@ -11,11 +11,19 @@
 
 namespace trel::simcmd {
 
+// An item's verdict as the report lists it.
+struct ReportedVerdict {
+  std::string id;
+  std::string verdict;  // 対象, 対象外, 判定不能 or 範囲外
+  std::string reason;
+};
+
 // `run` may be null (the tool never started).
 std::string Report(sim::SimWindow& window, const RunState* run,
                    const std::vector<std::string>& trashed,
                    const std::vector<sim::TrashPress>& presses,
-                   const std::vector<std::string>& logs,
-                   const std::vector<std::string>& page_dumps);
+                   const std::vector<std::string>& logs, const std::vector<std::string>& page_dumps,
+                   const std::vector<sim::ScriptedAnswer>& unused_answers = {},
+                   const std::vector<ReportedVerdict>& verdicts = {});
 
 }  // namespace trel::simcmd

@@ -333,9 +333,11 @@ DateTime ReadNow(const JsonValue& v) {
       t.size() == 19 && t[4] == '-' && t[7] == '-' && t[10] == ' ' && t[13] == ':' && t[16] == ':';
   const int y = digits(0, 4), mo = digits(5, 2), d = digits(8, 2);
   const int h = digits(11, 2), mi = digits(14, 2), s = digits(17, 2);
-  auto date = DateFromYmd(y, mo, d);
-  if (!shape || !date || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
+  if (!shape || y < 0 || mo < 0 || d < 0 || h < 0 || mi < 0 || s < 0)
     Bad(v, "\"now\" must be a date-time \"yyyy-mm-dd hh:mm:ss\"");
+  auto date = DateFromYmd(y, mo, d);
+  if (!date) Bad(v, "\"now\": " + t.substr(0, 10) + " is not a date");
+  if (h > 23 || mi > 59 || s > 59) Bad(v, "\"now\": " + t.substr(11) + " is not a time of day");
   return DateTime{*date, h * 3600 + mi * 60 + s};
 }
 
@@ -385,9 +387,11 @@ Scenario Read(const JsonValue& root, const std::string& base_dir) {
       if (em.Find("item")) Bad(*em.Find("item"), "\"viewer_checks\" takes no \"item\"");
     } else if (when == "judging" || when == "moving") {
       sc.end.when = when == "judging" ? EndPress::When::Judging : EndPress::When::Moving;
-      auto item = em.Int("item");
-      if (!item || *item < 1) Bad(*end, "\"item\" must be a number of 1 or more");
-      sc.end.item = *item;
+      const JsonValue* item_value = em.Find("item");
+      if (!item_value || item_value->type != Type::Number || item_value->number < 1 ||
+          item_value->number != std::floor(item_value->number) || item_value->number > 1e9)
+        Bad(item_value ? *item_value : *end, "\"item\" must be a whole number of 1 or more");
+      sc.end.item = static_cast<int>(item_value->number);
     } else {
       Bad(em.Find("when") ? *em.Find("when") : *end,
           "\"when\" must be \"viewer_checks\", \"judging\" or \"moving\"");

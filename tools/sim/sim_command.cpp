@@ -3,6 +3,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "common/form_layout.h"
@@ -74,13 +75,62 @@ class RecordingFiles final : public FileAppender {
   sim::LocalFiles disk;
 };
 
+// Reads a whole input file; false with one line on `err` when it is a folder or cannot be read.
+bool ReadInput(const std::string& path, std::string& text, std::ostream& err) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    err << path << ": is a folder, not a file\n";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    err << path << ": cannot be read\n";
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  text = ss.str();
+  return true;
+}
+
+// The transcript, kept until the run ends, so that a refusal can be marked under the action that
+// caused it.
+class Transcript {
+ public:
+  void Add(const std::string& text) { text_ += text; }
+  std::size_t End() const { return text_.size(); }
+  // Puts `text` at `at` (an End() taken earlier), moving later marks on.
+  void Insert(std::size_t at, const std::string& text) {
+    text_.insert(at, text);
+    for (auto& [control, mark] : set_at_) {
+      if (mark >= at) mark += text.size();
+    }
+  }
+  // Where the line of the action that last set `control` ends.
+  std::map<Ctl, std::size_t> set_at_;
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+std::string BoxText(const sim::ShownBox& box) {
+  std::ostringstream out;
+  PrintBox(out, box);
+  return out.str();
+}
+
 }  // namespace
 
 int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Options opt;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if ((a == "--documents" || a == "--report" || a == "--page-ids") && i + 1 < args.size()) {
+    if (a == "--documents" || a == "--report" || a == "--page-ids") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        err << "trelbick-sim: " << a << " needs a value\n" << kUsage << "\n";
+        return 2;
+      }
       (a == "--documents" ? opt.documents
        : a == "--report"  ? opt.report
                           : opt.page_ids) = args[++i];
@@ -99,14 +149,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   if (opt.scenario.empty()) {
     text = SampleScenario();
   } else {
-    std::ifstream in(opt.scenario, std::ios::binary);
-    if (!in) {
-      err << opt.scenario << ": cannot be read\n";
-      return 2;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
+    if (!ReadInput(opt.scenario, text, err)) return 2;
     source = opt.scenario;
   }
   std::string error;
@@ -121,22 +164,38 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   page::PageIds ids;
   int ids_count = 0;
   if (!opt.page_ids.empty()) {
-    std::ifstream in(opt.page_ids, std::ios::binary);
-    if (!in) {
-      err << opt.page_ids << ": cannot be read\n";
-      return 2;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string ids_text;
+    if (!ReadInput(opt.page_ids, ids_text, err)) return 2;
     JsonError ids_error;
-    if (!page::ReadPageIds(ss.str(), ids, ids_count, ids_error)) {
+    if (!page::ReadPageIds(ids_text, ids, ids_count, ids_error)) {
       err << page::PageIdsErrorText(opt.page_ids, ids_error) << "\n";
       return 2;
     }
   }
 
+  // Every place the command writes to, before anything runs.
   std::error_code ec;
+  if (!opt.report.empty()) {
+    const auto folder = std::filesystem::absolute(opt.report, ec).parent_path();
+    if (!std::filesystem::is_directory(folder, ec)) {
+      err << opt.report << ": cannot be written (no folder " << folder.string() << ")\n";
+      return 2;
+    }
+  }
   std::filesystem::create_directories(opt.documents, ec);
+  if (!std::filesystem::is_directory(opt.documents, ec)) {
+    err << opt.documents << ": the Documents folder cannot be made\n";
+    return 2;
+  }
+  std::ofstream report;
+  if (!opt.report.empty()) {
+    report.open(opt.report, std::ios::binary | std::ios::trunc);
+    if (!report) {
+      err << opt.report << ": cannot be written\n";
+      return 2;
+    }
+  }
+
   const std::string documents = std::filesystem::absolute(opt.documents, ec).string();
   sim::SimWorld world(scenario->now.value_or(LocalNowReal()), documents,
                       scenario->user.value_or("user"), opt.real_time);
@@ -146,83 +205,149 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   for (const auto& answer : scenario->answers)
     world.window.Answer(answer.title, answer.answer, answer.text);
 
-  auto press_end = [&world] {
-    world.clock.OnEvents([] { return true; }, [&world] { world.window.UserPress(Ctl::cmdEnd); });
+  Transcript t;
+  auto press_end = [&world, &t](const std::string& when) {
+    world.clock.OnEvents([] { return true; },
+                         [&world, &t, when] {
+                           t.Add("> End (" + when + ")\n");
+                           world.window.UserPress(Ctl::cmdEnd);
+                         });
   };
   const EndPress end = scenario->end;
   bool armed = false;
   int judged = 0;
   world.window.on_box = [&](const sim::ShownBox& box) {
-    PrintBox(out, box);
+    t.Add(BoxText(box));
     if (end.when == EndPress::When::ViewerChecks && !armed && box.title.empty() &&
         box.answer == MsgAnswer::OK) {
       armed = true;
-      press_end();
+      press_end("during the start-up checks");
     }
   };
-  world.window.on_status = [&out](const std::string& status) {
-    out << "status: " << status << "\n";
-  };
-  edge.on_judging = [&](const std::string&) {
+  world.window.on_status = [&t](const std::string& status) { t.Add("status: " + status + "\n"); };
+  std::string judged_id;  // the item whose date row was read last
+  edge.on_judging = [&](const std::string& id) {
+    judged_id = id;
     ++judged;
     if (end.when == EndPress::When::Judging && !armed && judged == end.item) {
       armed = true;
-      press_end();
+      press_end("item " + std::to_string(judged) + " (" + id + "), judging");
     }
   };
   edge.on_moved = [&] {
     if (end.when == EndPress::When::Moving && !armed && judged == end.item) {
       armed = true;
-      press_end();
+      press_end("item " + std::to_string(judged) + ", moving on");
     }
   };
 
-  out << "trelbick-sim: " << source << ", " << scenario->items.size() << " items\n";
+  // A refused action: the mark goes under the action whose control refused.
+  auto refused = [&](Ctl action_control) {
+    const auto& r = world.window.refusal;
+    const std::string name(r.control == Ctl::None ? "?" : LayoutOf(r.control).name);
+    if (!r.left) {
+      t.Add("  (refused: " + name + " is not enabled)\n");
+      return;
+    }
+    const auto set = t.set_at_.find(r.control);
+    const std::string why = "  (refused: " + name + " did not accept this value when the focus " +
+                            "left it; the focus stays on it)\n";
+    if (set != t.set_at_.end() && r.control != action_control) {
+      t.Insert(set->second, why);
+      t.Add("  (not made: the focus could not leave " + name + ")\n");
+    } else {
+      t.Add("  (refused: the focus could not leave " + name + ", whose check refused its value)\n");
+    }
+  };
+
+  t.Add("trelbick-sim: " + source + ", " + std::to_string(scenario->items.size()) + " items\n");
   world.tool = std::make_unique<Tool>(Platform{world.tree.factory(), world.clock, world.clock,
                                                world.window, world.shell, world.encoding, files},
                                       ids);
+  std::vector<ReportedVerdict> verdicts;
+  world.tool->run.on_verdict = [&](const Verdict& v) {
+    const std::string id = judged_id.empty() ? edge.shown_id() : judged_id;
+    judged_id.clear();
+    const std::string said = v.Text();
+    t.Add("verdict: " + id + " " + said + "\n");
+    verdicts.push_back({id, said.substr(0, said.find(": ")), v.reason});
+  };
+  int misfit_exit = 0;
   if (!world.tool->form.Form_Load()) {
-    out << "the tool ended at start\n";
+    t.Add("the tool ended at start\n");
   } else {
     if (!opt.page_ids.empty())
       world.tool->form.ShowPageIdsFile(std::filesystem::path(opt.page_ids).filename().string(),
                                        ids_count);
     for (const UserAction& action : scenario->actions) {
       auto& win = world.window;
-      const std::string name(LayoutOf(action.control).name);
       switch (action.kind) {
-        case UserAction::Kind::Set:
+        case UserAction::Kind::Set: {
+          const std::string name(LayoutOf(action.control).name);
           if (const bool* checked = std::get_if<bool>(&action.value)) {
-            out << "> set " << name << " " << (*checked ? "true" : "false") << "\n";
-            if (!win.UserSetChecked(action.control, *checked)) out << "  (refused)\n";
+            t.Add("> set " + name + " " + (*checked ? "true" : "false") + "\n");
+            if (!win.UserSetChecked(action.control, *checked)) {
+              refused(action.control);
+            } else {
+              t.set_at_[action.control] = t.End();
+            }
           } else {
             const std::string& value = std::get<std::string>(action.value);
-            out << "> set " << name << " " << JsonQuote(value) << "\n";
-            if (!win.UserSetText(action.control, value)) out << "  (refused)\n";
+            t.Add("> set " + name + " " + JsonQuote(value) + "\n");
+            if (!win.UserSetText(action.control, value)) {
+              refused(action.control);
+            } else {
+              t.set_at_[action.control] = t.End();
+            }
           }
           break;
-        case UserAction::Kind::Press:
-          out << "> press " << name << "\n";
-          if (!win.UserPress(action.control)) out << "  (refused)\n";
+        }
+        case UserAction::Kind::Press: {
+          t.Add("> press " + std::string(LayoutOf(action.control).name) + "\n");
+          if (!win.UserPress(action.control)) refused(action.control);
           break;
+        }
         case UserAction::Kind::Close:
-          out << "> close\n";
+          t.Add("> close\n");
           win.UserClose();
           break;
       }
+      if (win.misfit_answer) {
+        const auto& entry = scenario->answers[*win.misfit_answer];
+        const sim::ShownBox& box = win.boxes.back();
+        out << t.text();
+        err << source << ": answer " << *win.misfit_answer + 1 << " (\"" << entry.title << "\", \""
+            << sim::AnswerName(entry.answer) << "\") names a button that the box 「" << box.title
+            << "」 (" << sim::ButtonsName(box.buttons) << ") does not have; it was "
+            << "given " << sim::AnswerName(box.answer) << " and the scenario stopped there\n";
+        misfit_exit = 2;
+        break;
+      }
     }
   }
+  if (misfit_exit != 0) return misfit_exit;
   const RunState& run = world.tool->run;
-  out << "processed: " << run.ProcessedCount << ", targets: " << run.TargetCount
-      << ", trashed: " << edge.trashed().size() << "\n";
-  for (const std::string& log : files.written) out << "log: " << log << "\n";
-  for (const std::string& dump : files.created) out << "page structure: " << dump << "\n";
-  out << "virtual time: " << static_cast<double>(world.clock.NowUs()) / 1e6 << " s\n";
+  t.Add("processed: " + std::to_string(run.ProcessedCount) +
+        ", targets: " + std::to_string(run.TargetCount) +
+        ", trashed: " + std::to_string(edge.trashed().size()) + "\n");
+  std::vector<sim::ScriptedAnswer> unused;
+  for (const sim::ScriptedAnswer& entry : world.window.answers()) {
+    if (entry.used) continue;
+    unused.push_back(entry);
+    t.Add("unused answer: 「" + entry.title + "」 " + std::string(sim::AnswerName(entry.answer)) +
+          (entry.text ? " (text " + JsonQuote(*entry.text) + ")" : std::string()) + "\n");
+  }
+  for (const std::string& log : files.written) t.Add("log: " + log + "\n");
+  for (const std::string& dump : files.created) t.Add("page structure: " + dump + "\n");
+  std::ostringstream time;
+  time << static_cast<double>(world.clock.NowUs()) / 1e6;
+  t.Add("virtual time: " + time.str() + " s\n");
+  out << t.text();
 
-  if (!opt.report.empty()) {
-    std::ofstream report(opt.report, std::ios::binary | std::ios::trunc);
+  if (report.is_open()) {
     report << Report(world.window, world.tool ? &world.tool->run : nullptr, world.edge->trashed(),
-                     world.edge->trash_presses(), files.written, files.created);
+                     world.edge->trash_presses(), files.written, files.created, unused, verdicts);
+    report.close();
     if (!report) {
       err << opt.report << ": cannot be written\n";
       return 2;
