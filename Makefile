@@ -77,6 +77,8 @@ windows-test: windows
 	LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 TRELBICK_EXPECT_ACP=932 $(WINE) \
 	  build/windows/trelbick_win_tests.exe --gtest_filter='WinText.Japanese*' | tail -3
 	bash tests/win32/gui_test.sh build/windows
+	bash tests/win32/dll_search_test.sh build/windows
+	bash tests/win32/version_test.sh build/windows
 	@cmake --preset debug >/dev/null
 	@cmake --build --preset debug -j $(JOBS) --target trelbick-sim trelbick-report-diff >/dev/null
 	bash tests/win32/com_diff.sh build/windows build/debug

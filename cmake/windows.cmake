@@ -11,13 +11,14 @@ add_library(trelbick_win32 STATIC
   src/win32/win_clock.cpp
   src/win32/single_instance.cpp
   src/win32/program_file.cpp
+  src/win32/system_library.cpp
 )
 if(MINGW)
   target_include_directories(trelbick_win32 BEFORE PUBLIC ${UIA_GEN_DIR})
 endif()
 target_compile_definitions(trelbick_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
                                                  _WIN32_WINNT=0x0A00)
-target_link_libraries(trelbick_win32 PUBLIC trelbick_core ole32 oleaut32 uuid shell32 winmm)
+target_link_libraries(trelbick_win32 PUBLIC trelbick_core ole32 oleaut32 uuid shell32)
 
 if(TRELBICK_TESTS)
   enable_testing()
@@ -48,14 +49,23 @@ target_include_directories(trelbick_scenario PUBLIC tools/sim)
 target_link_libraries(trelbick_scenario PUBLIC trelbick_sim)
 
 enable_language(RC)
+# The version resource takes the project's version, the one place it is set.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in ${CMAKE_BINARY_DIR}/generated/trelbick_version.h)
 add_executable(trelbick WIN32 tools/win/trelbick_main.cpp tools/win/trelbick.rc)
+target_include_directories(trelbick PRIVATE ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(trelbick PRIVATE trelbick_win32_window)
 add_executable(trelbick-demo WIN32 tools/win/trelbick_demo_main.cpp tools/win/trelbick.rc)
+target_include_directories(trelbick-demo PRIVATE ${CMAKE_BINARY_DIR}/generated)
+target_compile_definitions(trelbick-demo PRIVATE TRELBICK_DEMO)
 target_link_libraries(trelbick-demo PRIVATE trelbick_win32_window trelbick_scenario)
 
 if(TRELBICK_TESTS)
   add_executable(trelbick_probe tests/win32/probe.cpp)
   target_link_libraries(trelbick_probe PRIVATE trelbick_win32 trelbick_scenario shell32)
+  # A winmm.dll to plant beside the programs, which they must never load.
+  add_library(planted_winmm SHARED tests/win32/planted_winmm.c)
+  set_target_properties(planted_winmm PROPERTIES PREFIX "" OUTPUT_NAME winmm
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/planted)
   # The tests' own UI Automation server over the simulated page, registered only in the test
   # Wine prefix; never shipped.
   add_library(uia_server SHARED tests/win32/uia_server/uia_server.cpp

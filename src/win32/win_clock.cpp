@@ -1,9 +1,6 @@
 #include "win32/win_clock.h"
 
-// clang-format off
 #include <windows.h>
-#include <timeapi.h>
-// clang-format on
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -18,12 +15,18 @@ WinClock::WinClock(bool high_resolution) {
   if (high_resolution)
     timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
                                     TIMER_ALL_ACCESS);
-  if (!timer_) period_set_ = timeBeginPeriod(1) == TIMERR_NOERROR;
+  if (!timer_) {
+    winmm_ = std::make_unique<SystemLibrary>(L"winmm.dll");
+    if (auto begin = reinterpret_cast<UINT(WINAPI*)(UINT)>(winmm_->Find("timeBeginPeriod")))
+      period_set_ = begin(1) == 0;  // TIMERR_NOERROR
+  }
 }
 
 WinClock::~WinClock() {
   if (timer_) CloseHandle(timer_);
-  if (period_set_) timeEndPeriod(1);
+  if (period_set_) {
+    if (auto end = reinterpret_cast<UINT(WINAPI*)(UINT)>(winmm_->Find("timeEndPeriod"))) end(1);
+  }
 }
 
 int64_t WinClock::WaitClock() {

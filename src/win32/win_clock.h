@@ -2,7 +2,10 @@
 // the local time.
 #pragma once
 
+#include <memory>
+
 #include "common/clock.h"
+#include "win32/system_library.h"
 
 namespace trel::win32 {
 
@@ -24,6 +27,8 @@ class WinClock final : public Clock {
 
  private:
   void* timer_ = nullptr;
+  // The fallback's timer period, from winmm.dll of the system folder.
+  std::unique_ptr<SystemLibrary> winmm_;
   bool period_set_ = false;
   int64_t frequency_ = 1;
   // How much longer than asked the sleeps so far have lasted (at most 2 ms are carried): the next

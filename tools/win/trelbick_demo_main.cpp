@@ -9,12 +9,14 @@
 #include "scenario.h"
 #include "sim/sim_edge.h"
 #include "sim/sim_tree.h"
+#include "win32/system_library.h"
 #include "win32/win_clock.h"
 #include "win32/win_main_window.h"
 #include "win32/win_shell.h"
 #include "win32/win_text.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  trel::win32::SearchDllsInSystemFolderOnly();
   std::string error;
   auto scenario = trel::simcmd::ReadScenario(trel::simcmd::SampleScenario(), error);
   if (!scenario) return 2;

@@ -11,6 +11,7 @@
 #include "edge/page_ids.h"
 #include "win32/com_automation.h"
 #include "win32/program_file.h"
+#include "win32/system_library.h"
 #include "win32/wide_text.h"
 #include "win32/win_clock.h"
 #include "win32/win_main_window.h"
@@ -33,6 +34,7 @@ bool DumpRequested() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  trel::win32::SearchDllsInSystemFolderOnly();
   trel::win32::ComApartment com;
   // TRELBICK_TIMER=period measures the fallback to the 1 ms timer period.
   wchar_t timer[16] = {};
