@@ -5,11 +5,12 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # The demo and the benchmark need a compiler and CMake only; the tests need the rest.
 DEMO_PACKAGES := cmake g++ make
 PACKAGES := $(DEMO_PACKAGES) libgtest-dev googletest clang libclang-rt-14-dev \
-  mingw-w64 wine wine64 libwine-dev xvfb xdotool imagemagick fonts-ipafont-gothic locales
+  mingw-w64 wine wine64 libwine-dev xvfb xdotool imagemagick fonts-ipafont-gothic locales \
+  cmark-gfm libxml2-utils unzip python3
 FUZZ_TARGETS := date_reader name_list text_before date_text csv_field scenario
 FUZZ_SECONDS ?= 60
 
-.PHONY: test demo bench soak fuzz fuzz-run windows windows-test deps demo-deps build clean
+.PHONY: test demo bench soak fuzz fuzz-run windows windows-test dist deps demo-deps build clean
 
 WINE := WINEPREFIX=$(CURDIR)/build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine
 
@@ -68,6 +69,10 @@ windows: deps
 	@cmake --preset windows >/dev/null
 	cmake --build --preset windows -j $(JOBS)
 
+# The release packages: build/dist/trelbick-VERSION-win64.zip and trelbick-demo-VERSION-win64.zip.
+dist: windows
+	bash tools/dist/make_dist.sh build/windows build/dist
+
 # The Windows backends' tests under Wine: once in a UTF-8 locale, and the code page test again
 # under a Japanese locale (ANSI code page 932).
 windows-test: windows
@@ -79,6 +84,7 @@ windows-test: windows
 	bash tests/win32/gui_test.sh build/windows
 	bash tests/win32/dll_search_test.sh build/windows
 	bash tests/win32/version_test.sh build/windows
+	bash tests/dist/dist_test.sh build/windows
 	@cmake --preset debug >/dev/null
 	@cmake --build --preset debug -j $(JOBS) --target trelbick-sim trelbick-report-diff >/dev/null
 	bash tests/win32/com_diff.sh build/windows build/debug

@@ -100,6 +100,8 @@ click chkMovie
 xdotool key alt+t
 check "preparation message" "$(wait_box | cut -d'|' -f1)" ""
 answer 1
+sleep 1.5  # the walk is under way (the sample's test run takes about 9 s)
+import -window "$xid" "$out/window-test-run.png" 2>/dev/null && echo "  screenshot: $out/window-test-run.png"
 check "end date reached" "$(wait_box | cut -d'|' -f1)" "処理終了"
 answer 1
 check "closing message" "$(wait_box)" "終了|処理が終了しました。"
