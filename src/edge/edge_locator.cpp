@@ -8,7 +8,8 @@ namespace trel::edge {
 using uia::TreeScope;
 
 bool edFindEdgeWindows(uia::UiaContext& ctx, const page::PageIds& ids, uia::ElementListRef& out) {
-  return uia::uiFindElements(ctx, out, "", uia::kWindow, "", ids.edge_window_class,
+  return uia::uiFindElements(ctx, out,
+                             {.control_type = uia::kWindow, .class_name = ids.edge_window_class},
                              TreeScope::Children, ctx.elmDesktop, 10);
 }
 
@@ -42,8 +43,8 @@ bool edGetBrowserView(uia::UiaContext& ctx, const page::PageIds& ids, const uia:
   uia::ElementRef parent = window;
   for (const Step& step : steps) {
     uia::ElementRef found;
-    if (!uia::uiFindElement(ctx, found, "", step.type, "", step.cls, TreeScope::Children, parent,
-                            1000))
+    if (!uia::uiFindElement(ctx, found, {.control_type = step.type, .class_name = step.cls},
+                            TreeScope::Children, parent, 1000))
       return false;
     parent = found;
   }
@@ -58,11 +59,13 @@ bool edGetDocument(uia::UiaContext& ctx, const page::PageIds& ids, const uia::El
   uia::ElementRef view;
   if (!edGetBrowserView(ctx, ids, window, view)) return false;
   uia::ElementRef split;
-  if (!uia::uiFindElement(ctx, split, "", uia::kPane, "", ids.edge_sidebar_split_view_class,
-                          TreeScope::Children, view, 1000))
+  if (!uia::uiFindElement(
+          ctx, split, {.control_type = uia::kPane, .class_name = ids.edge_sidebar_split_view_class},
+          TreeScope::Children, view, 1000))
     return false;
-  return uia::uiFindElement(ctx, out, "", uia::kDocument, ids.edge_document_automation_id, "",
-                            TreeScope::Subtree, split, 1000);
+  return uia::uiFindElement(
+      ctx, out, {.control_type = uia::kDocument, .automation_id = ids.edge_document_automation_id},
+      TreeScope::Subtree, split, 1000);
 }
 
 }  // namespace trel::edge

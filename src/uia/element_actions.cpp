@@ -36,18 +36,16 @@ PressOutcome InvokeWhenReady(UiaContext& ctx, const ElementRef& element,
 
 }  // namespace
 
-bool uiPress(UiaContext& ctx, ElementRef& element, const std::string& name, int32_t control_type,
-             const std::string& automation_id, const std::string& class_name, int32_t scope,
-             const ElementRef& parent) {
-  if (scope == ScopeGivenElement) {
-    if (!uiWaitAlive(ctx, element, 1000)) return false;
-  } else {
-    if (!uiWaitAlive(ctx, parent, 1000)) return false;
-    if (!uiFindElement(ctx, element, name, control_type, automation_id, class_name,
-                       static_cast<TreeScope>(scope), parent, 1000))
-      return false;
-  }
+bool uiPress(UiaContext& ctx, const ElementRef& element) {
+  if (!uiWaitAlive(ctx, element, 1000)) return false;
   return InvokeWhenReady(ctx, element, {}) == PressOutcome::Pressed;
+}
+
+bool uiPress(UiaContext& ctx, ElementRef& found, const Criteria& criteria, TreeScope scope,
+             const ElementRef& parent) {
+  if (!uiWaitAlive(ctx, parent, 1000)) return false;
+  if (!uiFindElement(ctx, found, criteria, scope, parent, 1000)) return false;
+  return InvokeWhenReady(ctx, found, {}) == PressOutcome::Pressed;
 }
 
 PressOutcome uiPressChecked(UiaContext& ctx, const ElementRef& element,

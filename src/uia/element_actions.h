@@ -5,19 +5,22 @@
 #include <functional>
 #include <string>
 
+#include "uia/element_search.h"
 #include "uia/uia_context.h"
 
 namespace trel::uia {
 
-// Presses `element` (scope ScopeGivenElement) or the element found under `parent` by the
-// criteria, which is then handed back in `element`. True once Invoke was called.
-bool uiPress(UiaContext& ctx, ElementRef& element, const std::string& name, int32_t control_type,
-             const std::string& automation_id, const std::string& class_name, int32_t scope,
+// Presses `element` once it answers and offers Invoke. True once Invoke was called.
+bool uiPress(UiaContext& ctx, const ElementRef& element);
+
+// Finds the element under `parent` in `scope` by the criteria (within 1 s), hands it back in
+// `found` and presses it. True once Invoke was called.
+bool uiPress(UiaContext& ctx, ElementRef& found, const Criteria& criteria, TreeScope scope,
              const ElementRef& parent);
 
 enum class PressOutcome { Pressed, NotPressable, Withheld };
 
-// Presses `element` as uiPress does with ScopeGivenElement, but asks `go_ahead` once the element
+// Presses `element` as uiPress does, but asks `go_ahead` once the element
 // can be pressed, right before Invoke and with no pause between; Withheld when it says no.
 PressOutcome uiPressChecked(UiaContext& ctx, const ElementRef& element,
                             const std::function<bool()>& go_ahead);

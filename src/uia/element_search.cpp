@@ -36,8 +36,7 @@ bool uiInit(UiaContext& ctx) {
   return true;
 }
 
-ConditionRef uiBuildCondition(UiaContext& ctx, const std::string& name, int32_t control_type,
-                              const std::string& automation_id, const std::string& class_name) {
+ConditionRef uiBuildCondition(UiaContext& ctx, const Criteria& criteria) {
   if (!ctx.Automation) return nullptr;
   ConditionRef result;
   auto join = [&](Result<ConditionRef> made) {
@@ -51,17 +50,17 @@ ConditionRef uiBuildCondition(UiaContext& ctx, const std::string& name, int32_t 
     result = joined.value;
     return true;
   };
-  if (Counts(name) && !join(ctx.Automation->CreatePropertyConditionEx(kNamePropertyId, name,
-                                                                      kPropertyConditionFlagsNone)))
+  if (Counts(criteria.name) && !join(ctx.Automation->CreatePropertyConditionEx(
+                                   kNamePropertyId, criteria.name, kPropertyConditionFlagsNone)))
     return nullptr;
-  if (control_type != 0 &&
-      !join(ctx.Automation->CreatePropertyCondition(kControlTypePropertyId, control_type)))
+  if (criteria.control_type != 0 &&
+      !join(ctx.Automation->CreatePropertyCondition(kControlTypePropertyId, criteria.control_type)))
     return nullptr;
-  if (Counts(automation_id) &&
-      !join(ctx.Automation->CreatePropertyCondition(kAutomationIdPropertyId, automation_id)))
+  if (Counts(criteria.automation_id) && !join(ctx.Automation->CreatePropertyCondition(
+                                            kAutomationIdPropertyId, criteria.automation_id)))
     return nullptr;
-  if (Counts(class_name) &&
-      !join(ctx.Automation->CreatePropertyCondition(kClassNamePropertyId, class_name)))
+  if (Counts(criteria.class_name) &&
+      !join(ctx.Automation->CreatePropertyCondition(kClassNamePropertyId, criteria.class_name)))
     return nullptr;
   return result;
 }
@@ -88,12 +87,11 @@ bool uiWaitAlive(UiaContext& ctx, const ElementListRef& target, int32_t wait_ms)
   return uiWaitAlive(ctx, first.value, wait_ms);
 }
 
-bool uiFindElement(UiaContext& ctx, ElementRef& out, const std::string& name, int32_t control_type,
-                   const std::string& automation_id, const std::string& class_name, TreeScope scope,
+bool uiFindElement(UiaContext& ctx, ElementRef& out, const Criteria& criteria, TreeScope scope,
                    const ElementRef& parent, int32_t limit_ms) {
   out.reset();
   if (!uiWaitAlive(ctx, parent, 1000)) return false;
-  ConditionRef condition = uiBuildCondition(ctx, name, control_type, automation_id, class_name);
+  ConditionRef condition = uiBuildCondition(ctx, criteria);
   if (!condition) return false;
   const int64_t start = ctx.clock.WaitClock();
   while (ElapsedMs(ctx.clock, start) < limit_ms && !out) {
@@ -109,13 +107,11 @@ bool uiFindElement(UiaContext& ctx, ElementRef& out, const std::string& name, in
   return uiWaitAlive(ctx, out, 1000);
 }
 
-bool uiFindElements(UiaContext& ctx, ElementListRef& out, const std::string& name,
-                    int32_t control_type, const std::string& automation_id,
-                    const std::string& class_name, TreeScope scope, const ElementRef& parent,
-                    int32_t limit_ms) {
+bool uiFindElements(UiaContext& ctx, ElementListRef& out, const Criteria& criteria, TreeScope scope,
+                    const ElementRef& parent, int32_t limit_ms) {
   out.reset();
   if (!uiWaitAlive(ctx, parent, 1000)) return false;
-  ConditionRef condition = uiBuildCondition(ctx, name, control_type, automation_id, class_name);
+  ConditionRef condition = uiBuildCondition(ctx, criteria);
   if (!condition) return false;
   const int64_t start = ctx.clock.WaitClock();
   while (true) {

@@ -12,24 +12,33 @@ namespace trel::uia {
 // no desktop element or no walker; nothing else is then usable.
 bool uiInit(UiaContext& ctx);
 
-// Joins the criteria that count (a text that is not blank, a type that is not 0) with AND, left
-// nested, in the order name, control type, automation id, class name. Null when none counts or
-// the platform makes no condition.
-ConditionRef uiBuildCondition(UiaContext& ctx, const std::string& name, int32_t control_type,
-                              const std::string& automation_id, const std::string& class_name);
+// What an element is searched by, filled by field name:
+//   {.control_type = kButton, .class_name = "ffq9nc"}
+// A text that is blank and a control type of 0 do not count.
+struct Criteria {
+  std::string name;
+  int32_t control_type = 0;
+  std::string automation_id;
+  std::string class_name;
+};
+
+// Joins the criteria that count with AND, left nested, in the order name, control type,
+// automation id, class name. Null when none counts or the platform makes no condition.
+ConditionRef uiBuildCondition(UiaContext& ctx, const Criteria& criteria);
 
 // True once the element (or the first element of a non-empty list) answers a Name read, trying
 // for `wait_ms`; an empty list answers at once, a null target never.
 bool uiWaitAlive(UiaContext& ctx, const ElementRef& target, int32_t wait_ms);
 bool uiWaitAlive(UiaContext& ctx, const ElementListRef& target, int32_t wait_ms);
 
-bool uiFindElement(UiaContext& ctx, ElementRef& out, const std::string& name, int32_t control_type,
-                   const std::string& automation_id, const std::string& class_name, TreeScope scope,
+// The first element under `parent` in `scope` that meets the criteria, looked for until
+// `limit_ms` has passed; false when none was found or it stopped answering.
+bool uiFindElement(UiaContext& ctx, ElementRef& out, const Criteria& criteria, TreeScope scope,
                    const ElementRef& parent, int32_t limit_ms);
 
-bool uiFindElements(UiaContext& ctx, ElementListRef& out, const std::string& name,
-                    int32_t control_type, const std::string& automation_id,
-                    const std::string& class_name, TreeScope scope, const ElementRef& parent,
-                    int32_t limit_ms);
+// Every element under `parent` in `scope` that meets the criteria, looked for until the list is
+// not empty or `limit_ms` has passed (an empty list is then found).
+bool uiFindElements(UiaContext& ctx, ElementListRef& out, const Criteria& criteria, TreeScope scope,
+                    const ElementRef& parent, int32_t limit_ms);
 
 }  // namespace trel::uia

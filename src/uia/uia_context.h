@@ -24,7 +24,4 @@ struct UiaContext {
   bool Initialized = false;
 };
 
-// The scope value of uiPress that presses the element handed in instead of searching.
-inline constexpr int32_t ScopeGivenElement = -9;
-
 }  // namespace trel::uia

@@ -19,6 +19,10 @@ using uia::TreeScope;
 
 enum class Way { NotTarget, Unreadable, Target };
 
+// What a step of the reading gives: nothing while the item may still be a target, or the way
+// the item is settled.
+using Settled = std::optional<Way>;
+
 std::optional<std::string> NameOf(const ElementRef& element) {
   if (!element) return std::nullopt;
   auto name = element->CurrentName();
@@ -33,63 +37,82 @@ std::optional<int32_t> TypeOf(const ElementRef& element) {
   return type.value;
 }
 
-bool Holds(const std::set<std::string>& names, const std::string& name) {
-  return names.count(name) != 0;
-}
-
 // A limit passes when the name is held, or, inverted, when it is not.
 bool PassesLimit(const std::set<std::string>& names, const std::string& name, bool inverted) {
-  return Holds(names, name) != inverted;
+  return (names.count(name) != 0) != inverted;
 }
 
+// The text after the first `label` in `text`.
+std::string_view TextAfter(std::string_view text, std::string_view label) {
+  const std::size_t at = text.find(label);
+  return at == std::string_view::npos ? std::string_view() : text.substr(at + label.size());
+}
+
+// Reads the info list row by row, from the top; each step reads one kind of row and may settle
+// the item. The record is filled as far as the reading got.
 class Judge {
  public:
   Judge(WalkContext& w, ItemInfo& info) : w_(w), ctx_(w.uia), s_(w.run.Settings), info_(info) {}
 
   Way Run() {
-    // The kind, from the browser window's title.
+    for (auto step :
+         {&Judge::ReadKind, &Judge::ReadDateRow, &Judge::ReadStorageNote, &Judge::ReadDetailRows,
+          &Judge::ReadSizeRows, &Judge::ReadSource, &Judge::JudgeSource, &Judge::ReadFileSize}) {
+      if (Settled settled = (this->*step)()) return *settled;
+    }
+    return Way::Target;
+  }
+
+  bool past_end() const { return past_end_; }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  // The kind, from the browser window's title; the kind's setting is tested after the date.
+  Settled ReadKind() {
     auto title = NameOf(w_.run.elm.elmEdgeWindow);
     if (!title) return Way::Unreadable;
-    bool excluded = false;
-    std::string excluded_kind;
     if (Contains(*title, w_.ids.photo)) {
       info_.Kind = w_.ids.photo;
-      excluded = !s_.Picture;
-      excluded_kind = "写真";
+      if (!s_.Picture) kind_left_out_ = "写真は処理対象にしていない";
     } else if (Contains(*title, w_.ids.video)) {
       info_.Kind = w_.ids.video;
-      excluded = !s_.Movie;
-      excluded_kind = "動画";
+      if (!s_.Movie) kind_left_out_ = "動画は処理対象にしていない";
     }
     info_.ReadAt = ctx_.clock.LocalNow();
     info_.ReadAtSet = true;
-    // The date row.
+    return std::nullopt;
+  }
+
+  // The date row, held against the range; a date the tool cannot read is never judged.
+  Settled ReadDateRow() {
     ElementRef date_row;
-    if (!Find(date_row, "", uia::kButton, w_.ids.date_row_class, 1000)) return Way::Unreadable;
+    if (!FindInList(date_row, {.control_type = uia::kButton, .class_name = w_.ids.date_row_class}))
+      return Way::Unreadable;
     auto date_name = NameOf(date_row);
     if (!date_name) return Way::Unreadable;
     w_.run.Judged.date_row = date_row;
     w_.run.Judged.date_name = *date_name;
     info_.Timestamp = *date_name;
     if (!Contains(*date_name, w_.ids.date_taken)) return Unreadable("撮影日が取得できない");
-    // Normalise the date text.
-    const std::string t =
-        NormaliseDateText(*date_name, YmdFromDate(info_.ReadAt.date).year, w_.ids);
-    info_.Timestamp = t;
-    // The date test. A date the tool cannot read is never judged.
-    auto taken = ReadDate(TextBefore(t, " ", true));
+    info_.Timestamp = NormaliseDateText(*date_name, YmdFromDate(info_.ReadAt.date).year, w_.ids);
+    auto taken = ReadDate(TextBefore(info_.Timestamp, " ", true));
     if (!taken) return Unreadable("撮影日が取得できない");
     if (taken->date > s_.StartDate) return Not("撮影日が開始日より新しい");
     if (taken->date < s_.EndDate) {
       past_end_ = true;
       return Not("撮影日が終了日より古い");
     }
-    if (excluded) return Not(excluded_kind + "は処理対象にしていない");
-    // The storage note, in a single look. Its absence lets the item be deleted, so the look
-    // must have been answered: a search the platform failed tells nothing, and the item is
-    // then unreadable rather than taken to use storage.
+    if (!kind_left_out_.empty()) return Not(kind_left_out_);
+    return std::nullopt;
+  }
+
+  // The note that the item uses no storage, in a single look. Its absence lets the item be
+  // deleted, so the look must have been answered: a search the platform failed tells nothing,
+  // and the item is then unreadable rather than taken to use storage.
+  Settled ReadStorageNote() {
     uia::ElementListRef notes;
-    if (!uia::uiFindElements(ctx_, notes, w_.ids.no_storage_note, uia::kText, "", "",
+    if (!uia::uiFindElements(ctx_, notes,
+                             {.name = w_.ids.no_storage_note, .control_type = uia::kText},
                              TreeScope::Children, w_.run.elm.elmInfoList, 5))
       return Way::Unreadable;
     auto note_count = notes->Length();
@@ -100,139 +123,165 @@ class Judge {
     } else {
       info_.FreeStorage = std::string(kFreeStorageNo);
     }
-    // The detail rows.
-    ElementRef group;
-    if (!Find(group, "", uia::kGroup, w_.ids.detail_row_class, 1000)) return Way::Unreadable;
-    auto n = NameOf(group);
-    if (!n) return Way::Unreadable;
-    ElementRef file_row;
-    if (Contains(*n, w_.ids.camera)) {
-      // The camera row, then up to eight rows to the file row.
-      info_.Camera = Trim(RemoveAll(*n, w_.ids.camera_label));
+    return std::nullopt;
+  }
+
+  // The first detail row is the camera row, or the file row when the item has no camera.
+  Settled ReadDetailRows() {
+    ElementRef first;
+    if (!FindInList(first, {.control_type = uia::kGroup, .class_name = w_.ids.detail_row_class}))
+      return Way::Unreadable;
+    auto name = NameOf(first);
+    if (!name) return Way::Unreadable;
+    if (Contains(*name, w_.ids.camera)) {
+      info_.Camera = Trim(RemoveAll(*name, w_.ids.camera_label));
       if (s_.CameraName && !PassesLimit(s_.CameraNames, info_.Camera, s_.NotCameraName))
         return Not(NameLimitReason("カメラ名", info_.Camera, s_.NotCameraName));
-      ElementRef row = group;
-      for (int i = 0; i < 8 && !file_row; ++i) {
-        ElementRef next;
-        if (!uia::uiNextSibling(ctx_, next, row, 1)) return Way::Unreadable;
-        row = next;
-        auto rn = NameOf(row);
-        if (!rn) return Way::Unreadable;
-        if (Contains(*rn, w_.ids.aperture_label)) {
-          info_.Aperture = "f" + CharSubstr(*rn, 6);
-        } else if (Contains(*rn, w_.ids.exposure)) {
-          info_.Exposure = " " + RemoveAll(*rn, w_.ids.exposure_label);
-        } else if (Contains(*rn, w_.ids.focal_length)) {
-          info_.FocalLength = RemoveAll(*rn, w_.ids.focal_length_label);
-        } else if (rn->empty() && TypeOf(row) == uia::kGroup) {
-          ElementRef iso;
-          if (uia::uiFindElement(ctx_, iso, "", uia::kText, "", "", TreeScope::Children, row, 5)) {
-            auto iso_name = NameOf(iso);
-            if (iso_name && Contains(*iso_name, w_.ids.iso))
-              info_.Iso = RemoveAll(*iso_name, w_.ids.iso_label);
-          }
-        } else if (Contains(*rn, w_.ids.file_name)) {
-          info_.FileName = RemoveAll(*rn, w_.ids.file_name_label);
-          file_row = row;
-          KeepFileRow(row, *rn);
-        }
-      }
-      if (info_.FileName.empty()) return Unreadable("ファイル名が取得できない");
-    } else if (Contains(*n, w_.ids.file_name)) {
-      // No camera row.
-      info_.FileName = RemoveAll(*n, w_.ids.file_name_label);
-      file_row = group;
-      KeepFileRow(group, *n);
-      if (s_.CameraName && !s_.NotCameraName) return Not("カメラ名がない (カメラ名の指定がある)");
-    } else {
-      info_.FileName = *n;
-      return Unreadable("カメラ名またはファイル名が取得できない");
+      return ReadExifRows(first);
     }
-    // The size rows.
-    ElementRef c;
+    if (Contains(*name, w_.ids.file_name)) {
+      TakeFileRow(first, *name);
+      if (s_.CameraName && !s_.NotCameraName) return Not("カメラ名がない (カメラ名の指定がある)");
+      return std::nullopt;
+    }
+    info_.FileName = *name;
+    return Unreadable("カメラ名またはファイル名が取得できない");
+  }
+
+  // The rows after the camera row, up to eight, down to the file row.
+  Settled ReadExifRows(const ElementRef& camera_row) {
+    ElementRef row = camera_row;
+    for (int i = 0; i < 8 && !file_row_; ++i) {
+      ElementRef next;
+      if (!uia::uiNextSibling(ctx_, next, row, 1)) return Way::Unreadable;
+      row = next;
+      auto name = NameOf(row);
+      if (!name) return Way::Unreadable;
+      if (Contains(*name, w_.ids.aperture_label)) {
+        std::string_view f_number = TextAfter(*name, w_.ids.aperture_label);
+        if (f_number.starts_with(w_.ids.aperture_sign))
+          f_number.remove_prefix(w_.ids.aperture_sign.size());
+        info_.Aperture = "f" + std::string(f_number);
+      } else if (Contains(*name, w_.ids.exposure)) {
+        info_.Exposure = " " + RemoveAll(*name, w_.ids.exposure_label);
+      } else if (Contains(*name, w_.ids.focal_length)) {
+        info_.FocalLength = RemoveAll(*name, w_.ids.focal_length_label);
+      } else if (name->empty() && TypeOf(row) == uia::kGroup) {
+        ReadIsoRow(row);
+      } else if (Contains(*name, w_.ids.file_name)) {
+        TakeFileRow(row, *name);
+      }
+    }
+    if (info_.FileName.empty()) return Unreadable("ファイル名が取得できない");
+    return std::nullopt;
+  }
+
+  // The ISO row is a nameless group holding one text; a row that does not answer is left blank.
+  void ReadIsoRow(const ElementRef& row) {
+    ElementRef iso;
+    if (!uia::uiFindElement(ctx_, iso, {.control_type = uia::kText}, TreeScope::Children, row, 5))
+      return;
+    auto iso_name = NameOf(iso);
+    if (iso_name && Contains(*iso_name, w_.ids.iso))
+      info_.Iso = RemoveAll(*iso_name, w_.ids.iso_label);
+  }
+
+  // The megapixels and image size rows after the file row; a video's file row is followed by an
+  // image instead.
+  Settled ReadSizeRows() {
     ElementRef after_file;
-    if (!uia::uiNextSibling(ctx_, after_file, file_row, 1)) return Way::Unreadable;
+    if (!uia::uiNextSibling(ctx_, after_file, file_row_, 1)) return Way::Unreadable;
     auto after_type = TypeOf(after_file);
     if (!after_type) return Way::Unreadable;
     if (*after_type == uia::kImage) {
-      c = file_row;
-    } else {
-      auto mp = NameOf(after_file);
-      if (!mp) return Way::Unreadable;
-      info_.Megapixels = *mp;
-      if (!Contains(*mp, w_.ids.megapixels)) return Unreadable("解像度MPが取得できない");
-      info_.Megapixels = RemoveAll(*mp, w_.ids.megapixels_label);
-      if (!uia::uiNextSibling(ctx_, c, after_file, 1)) return Way::Unreadable;
-      auto size = NameOf(c);
-      if (!size) return Way::Unreadable;
-      info_.ImageSize = *size;
-      if (!Contains(*size, w_.ids.size)) return Unreadable("画像サイズが取得できない");
-      info_.ImageSize = RemoveAll(*size, w_.ids.size_label);
+      last_size_row_ = file_row_;
+      return std::nullopt;
     }
-    // The row that starts the source texts.
-    ElementRef source;
-    if (!uia::uiNextSibling(ctx_, source, c, 2)) return Way::Unreadable;
-    c = source;
-    auto first_name = NameOf(c);
-    auto first_type = TypeOf(c);
+    auto megapixels = NameOf(after_file);
+    if (!megapixels) return Way::Unreadable;
+    info_.Megapixels = *megapixels;
+    if (!Contains(*megapixels, w_.ids.megapixels)) return Unreadable("解像度MPが取得できない");
+    info_.Megapixels = RemoveAll(*megapixels, w_.ids.megapixels_label);
+    if (!uia::uiNextSibling(ctx_, last_size_row_, after_file, 1)) return Way::Unreadable;
+    auto size = NameOf(last_size_row_);
+    if (!size) return Way::Unreadable;
+    info_.ImageSize = *size;
+    if (!Contains(*size, w_.ids.size)) return Unreadable("画像サイズが取得できない");
+    info_.ImageSize = RemoveAll(*size, w_.ids.size_label);
+    return std::nullopt;
+  }
+
+  // The source: the texts two rows after the size rows, joined. A backed-up item has none.
+  Settled ReadSource() {
+    ElementRef row;
+    if (!uia::uiNextSibling(ctx_, row, last_size_row_, 2)) return Way::Unreadable;
+    auto first_name = NameOf(row);
+    auto first_type = TypeOf(row);
     if (!first_name || !first_type) return Way::Unreadable;
     if (*first_name == w_.ids.backed_up || *first_type != uia::kText) {
       info_.ErrorText = "削除判定情報なし";
       return Not("保存元がない (" + *first_name + ")");
     }
-    // The source texts.
     while (true) {
-      auto type = TypeOf(c);
+      auto type = TypeOf(row);
       if (!type) return Way::Unreadable;
       if (*type != uia::kText) break;
-      auto text = NameOf(c);
+      auto text = NameOf(row);
       if (!text) return Way::Unreadable;
       info_.Source += *text;
       ElementRef next;
-      if (!uia::uiNextSibling(ctx_, next, c, 1)) return Way::Unreadable;
-      c = next;
+      if (!uia::uiNextSibling(ctx_, next, row, 1)) return Way::Unreadable;
+      row = next;
       ctx_.pump.DoEvents();
     }
-    // The source test.
+    after_source_ = row;
+    return std::nullopt;
+  }
+
+  // The source against the settings: the user's own upload, or a sharer's save.
+  Settled JudgeSource() {
     if (Contains(info_.Source, w_.ids.own_upload)) {
       if (!s_.Own) return Not("自分のアップロードは処理対象にしていない");
       reason_ = "自分のアップロード";
-    } else if (Contains(info_.Source, w_.ids.shared_save)) {
+      return std::nullopt;
+    }
+    if (Contains(info_.Source, w_.ids.shared_save)) {
       if (!s_.Other) return Not("他者の共有保存は処理対象にしていない");
       const std::string sharer = Trim(RemoveAll(info_.Source, w_.ids.shared_save));
       if (s_.Owner && !PassesLimit(s_.OwnerNames, sharer, s_.NotOwner))
         return Not(NameLimitReason("共有者", sharer, s_.NotOwner));
       reason_ = "他者の共有保存 (" + sharer + ")";
-    } else {
-      info_.ErrorText = "削除判定情報なし";
-      return Not("保存元が自分のアップロードでも共有保存でもない");
+      return std::nullopt;
     }
-    // The file size.
+    info_.ErrorText = "削除判定情報なし";
+    return Not("保存元が自分のアップロードでも共有保存でもない");
+  }
+
+  // The file size group right after the source texts, when there is one.
+  Settled ReadFileSize() {
     ElementRef size_group;
-    if (!uia::uiNextSibling(ctx_, size_group, c, 1)) return Way::Unreadable;
+    if (!uia::uiNextSibling(ctx_, size_group, after_source_, 1)) return Way::Unreadable;
     auto size_type = TypeOf(size_group);
     if (!size_type) return Way::Unreadable;
-    if (*size_type == uia::kGroup) {
-      auto fs = NameOf(size_group);
-      if (!fs) return Way::Unreadable;
-      info_.FileSize = *fs;
-      if (!Contains(*fs, w_.ids.size)) return Unreadable("画像サイズが取得できない");
-      info_.FileSize = RemoveAll(*fs, w_.ids.file_size_label);
-    }
-    return Way::Target;
+    if (*size_type != uia::kGroup) return std::nullopt;
+    auto file_size = NameOf(size_group);
+    if (!file_size) return Way::Unreadable;
+    info_.FileSize = *file_size;
+    if (!Contains(*file_size, w_.ids.size)) return Unreadable("画像サイズが取得できない");
+    info_.FileSize = RemoveAll(*file_size, w_.ids.file_size_label);
+    return std::nullopt;
   }
 
-  bool past_end() const { return past_end_; }
-  const std::string& reason() const { return reason_; }
-
- private:
-  bool Find(ElementRef& out, std::string_view name, int32_t type, std::string_view cls,
-            int32_t limit_ms) {
-    return uia::uiFindElement(ctx_, out, std::string(name), type, "", std::string(cls),
-                              TreeScope::Children, w_.run.elm.elmInfoList, limit_ms);
+  bool FindInList(ElementRef& out, const uia::Criteria& criteria) {
+    return uia::uiFindElement(ctx_, out, criteria, TreeScope::Children, w_.run.elm.elmInfoList,
+                              1000);
   }
 
-  void KeepFileRow(const ElementRef& row, const std::string& name) {
+  // The file row: its name goes to the record, and the row is kept to check before deleting
+  // that the page still shows this item.
+  void TakeFileRow(const ElementRef& row, const std::string& name) {
+    info_.FileName = RemoveAll(name, w_.ids.file_name_label);
+    file_row_ = row;
     w_.run.Judged.file_row = row;
     w_.run.Judged.file_name = name;
   }
@@ -258,43 +307,39 @@ class Judge {
   uia::UiaContext& ctx_;
   const RunSettings& s_;
   ItemInfo& info_;
+  std::string kind_left_out_;  // why the item's kind leaves it out, when it does
+  ElementRef file_row_;
+  ElementRef last_size_row_;  // the image size row, or the file row when there are none
+  ElementRef after_source_;   // the first row after the source texts
   bool past_end_ = false;
   std::string reason_;
 };
 
 }  // namespace
 
-bool JudgeItem(WalkContext& w, bool& IsTarget, std::string& row, bool& PastEnd,
-               std::size_t& position) {
-  IsTarget = true;
-  PastEnd = false;
+Judgement JudgeItem(WalkContext& w) {
+  Judgement judgement;
   w.run.RunItems.emplace_back();
-  position = w.run.RunItems.size() - 1;
+  judgement.position = w.run.RunItems.size() - 1;
   ItemInfo& info = w.run.RunItems.back();
   Judge judge(w, info);
   const Way way = judge.Run();
-  PastEnd = judge.past_end();
-  Verdict verdict;
-  verdict.kind = PastEnd                 ? Verdict::Kind::PastEnd
+  Verdict& verdict = judgement.verdict;
+  verdict.kind = judge.past_end()        ? Verdict::Kind::PastEnd
                  : way == Way::Target    ? Verdict::Kind::Target
                  : way == Way::NotTarget ? Verdict::Kind::NotTarget
                                          : Verdict::Kind::Unreadable;
   verdict.reason = judge.reason().empty() ? "情報パネルを読めない" : judge.reason();
   if (w.run.on_verdict) w.run.on_verdict(verdict);
-  bool result = true;
   if (way == Way::Target) {
     info.Action = std::string(w.run.TestMode ? kActionTest : kActionReal);
-  } else {
-    IsTarget = false;
-    if (way == Way::Unreadable) {
-      const std::string text = "情報リストの要素取得に失敗しました。";
-      WritePageStructureAtFailure(w, text);
-      w.window.ShowMessage(text, MsgButtons::OK, MsgIcon::Information, std::string("処理エラー"));
-      result = false;
-    }
+  } else if (way == Way::Unreadable) {
+    const std::string text = "情報リストの要素取得に失敗しました。";
+    WritePageStructureAtFailure(w, text);
+    w.window.ShowMessage(text, MsgButtons::OK, MsgIcon::Information, std::string("処理エラー"));
   }
-  row = BuildRow(info);
-  return result;
+  judgement.row = BuildRow(info);
+  return judgement;
 }
 
 }  // namespace trel

@@ -4,13 +4,27 @@
 #include <cstddef>
 #include <string>
 
+#include "walk/verdict.h"
 #include "walk/walk_context.h"
 
 namespace trel {
 
-// Reads the rows under elmInfoList into a new record of RunItems and gives the verdict and the
-// item's log row. False when the panel could not be read (the user has been told).
-bool JudgeItem(WalkContext& w, bool& IsTarget, std::string& row, bool& PastEnd,
-               std::size_t& position);
+// What judging the item shown gave.
+struct Judgement {
+  Verdict verdict;
+  // The item's log row, without the number in front.
+  std::string row;
+  // The item's record in RunItems.
+  std::size_t position = 0;
+
+  bool target() const { return verdict.kind == Verdict::Kind::Target; }
+  // The item is older than the range's oldest date: the walk is over.
+  bool past_end() const { return verdict.kind == Verdict::Kind::PastEnd; }
+  // False when the panel could not be read; the user has been told.
+  bool read() const { return verdict.kind != Verdict::Kind::Unreadable; }
+};
+
+// Reads the rows under elmInfoList into a new record of RunItems and judges the item.
+Judgement JudgeItem(WalkContext& w);
 
 }  // namespace trel

@@ -90,25 +90,33 @@ bool PrepareViewer(WalkContext& w) {
     return false;
   }
   const std::string elements_error = "写真・動画ページの要素が取得できませんでした。";
-  if (!uia::uiFindElement(ctx, elm.elmViewer, "", uia::kGroup, "", w.ids.viewer_class,
+  if (!uia::uiFindElement(ctx, elm.elmViewer,
+                          {.control_type = uia::kGroup, .class_name = w.ids.viewer_class},
                           TreeScope::Subtree, elm.elmDocument, 1000))
     return ProcessingError(w, elements_error);
-  if (!uia::uiFindElement(ctx, elm.elmViewerToolbar, "", uia::kMenuBar, "",
-                          w.ids.viewer_menu_bar_class, TreeScope::Children, elm.elmViewer, 1000))
+  if (!uia::uiFindElement(
+          ctx, elm.elmViewerToolbar,
+          {.control_type = uia::kMenuBar, .class_name = w.ids.viewer_menu_bar_class},
+          TreeScope::Children, elm.elmViewer, 1000))
     return ProcessingError(w, elements_error);
   ElementRef panel_open;
-  if (!uia::uiFindElement(ctx, panel_open, "", uia::kText, "", w.ids.info_panel_open_class,
+  if (!uia::uiFindElement(ctx, panel_open,
+                          {.control_type = uia::kText, .class_name = w.ids.info_panel_open_class},
                           TreeScope::Children, elm.elmViewer, 10)) {
     ElementRef info_button;
-    if (!uia::uiPress(ctx, info_button, w.ids.info_button_name, uia::kButton, "",
-                      w.ids.info_button_class, static_cast<int32_t>(TreeScope::Subtree),
-                      elm.elmViewerToolbar))
+    if (!uia::uiPress(ctx, info_button,
+                      {.name = w.ids.info_button_name,
+                       .control_type = uia::kButton,
+                       .class_name = w.ids.info_button_class},
+                      TreeScope::Subtree, elm.elmViewerToolbar))
       return ProcessingError(w, "情報を開くボタンの押下に失敗しました。");
   }
-  if (!uia::uiFindElement(ctx, elm.elmNextButton, w.ids.next_button_name, uia::kButton, "", "",
+  if (!uia::uiFindElement(ctx, elm.elmNextButton,
+                          {.name = w.ids.next_button_name, .control_type = uia::kButton},
                           TreeScope::Subtree, elm.elmViewer, 1000))
     return ProcessingError(w, "「次の写真を表示」のボタンが取得できませんでした。");
-  if (!uia::uiFindElement(ctx, elm.elmTrashButton, w.ids.trash_button_name, uia::kButton, "", "",
+  if (!uia::uiFindElement(ctx, elm.elmTrashButton,
+                          {.name = w.ids.trash_button_name, .control_type = uia::kButton},
                           TreeScope::Children, elm.elmViewerToolbar, 1000))
     return ProcessingError(w, "「ゴミ箱に移動」のボタンが取得できませんでした。");
   return true;

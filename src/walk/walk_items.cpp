@@ -16,12 +16,8 @@ namespace {
 using uia::ElementRef;
 using uia::TreeScope;
 
-bool PressGiven(uia::UiaContext& ctx, ElementRef& element) {
-  return uia::uiPress(ctx, element, "", 0, "", "", uia::ScopeGivenElement, nullptr);
-}
-
 bool FindDetails(WalkContext& w, ElementRef& out) {
-  return uia::uiFindElement(w.uia, out, w.ids.details_heading, uia::kText, "", "",
+  return uia::uiFindElement(w.uia, out, {.name = w.ids.details_heading, .control_type = uia::kText},
                             TreeScope::Subtree, w.run.elm.elmViewer, 1000);
 }
 
@@ -52,7 +48,8 @@ int32_t DetailsHeadings(WalkContext& w, ElementRef& only) {
   only.reset();
   const auto& viewer = w.run.elm.elmViewer;
   if (!viewer) return -1;
-  auto condition = uia::uiBuildCondition(w.uia, w.ids.details_heading, uia::kText, "", "");
+  auto condition =
+      uia::uiBuildCondition(w.uia, {.name = w.ids.details_heading, .control_type = uia::kText});
   if (!condition) return -1;
   auto headings = viewer->FindAll(TreeScope::Subtree, condition);
   if (!headings.ok() || !headings.value) return -1;
@@ -105,11 +102,13 @@ bool DeleteItem(WalkContext& w) {
   }
   ElementRef dialog;
   ElementRef confirm;
-  if (!uia::uiFindElement(ctx, dialog, "", uia::kWindow, "", w.ids.trash_dialog_class,
+  if (!uia::uiFindElement(ctx, dialog,
+                          {.control_type = uia::kWindow, .class_name = w.ids.trash_dialog_class},
                           TreeScope::Subtree, elm.elmDocument, 5000) ||
-      !uia::uiFindElement(ctx, confirm, w.ids.trash_button_name, uia::kButton, "", "",
+      !uia::uiFindElement(ctx, confirm,
+                          {.name = w.ids.trash_button_name, .control_type = uia::kButton},
                           TreeScope::Children, dialog, 1000) ||
-      !PressGiven(ctx, confirm))
+      !uia::uiPress(ctx, confirm))
     return DeletionFailed(w, "確認ダイアログ「ゴミ箱に移動」のボタン押下に失敗しました。");
   return true;
 }
@@ -126,7 +125,8 @@ bool NextButtonActs(WalkContext& w) {
 // The name of the date row of the info list located last, in one look; empty when it gives none.
 std::string DateRowName(WalkContext& w) {
   const auto& list = w.run.elm.elmInfoList;
-  auto condition = uia::uiBuildCondition(w.uia, "", uia::kButton, "", w.ids.date_row_class);
+  auto condition = uia::uiBuildCondition(
+      w.uia, {.control_type = uia::kButton, .class_name = w.ids.date_row_class});
   if (!list || !condition) return {};
   auto row = list->FindFirst(TreeScope::Children, condition);
   if (!row.ok() || !row.value) return {};
@@ -219,13 +219,14 @@ bool LocateInfoList(WalkContext& w, bool& stepped) {
   ElementRef details;
   if (!FindDetails(w, details)) {
     if (!w.log.WriteLogLine(std::string(kRetryLine))) return fail();
-    if (!uia::uiFindElement(ctx, elm.elmPrevButton, w.ids.prev_button_name, uia::kButton, "", "",
+    if (!uia::uiFindElement(ctx, elm.elmPrevButton,
+                            {.name = w.ids.prev_button_name, .control_type = uia::kButton},
                             TreeScope::Subtree, elm.elmViewer, 1000))
       return fail();
-    if (!PressGiven(ctx, elm.elmPrevButton)) return fail();
+    if (!uia::uiPress(ctx, elm.elmPrevButton)) return fail();
     stepped = true;
     ctx.clock.Sleep(200);
-    if (!PressGiven(ctx, elm.elmNextButton)) return fail();
+    if (!uia::uiPress(ctx, elm.elmNextButton)) return fail();
     ctx.clock.Sleep(200);
     if (!FindDetails(w, details)) return fail();
   }
@@ -274,19 +275,15 @@ bool WalkItems(WalkContext& w) {
 
   while (true) {
     ctx.pump.DoEvents();
-    bool past_end = false;
     ++n;
     if (!located && !LocateInfoList(w)) return error_stop();
     located = false;
     if (run.StopRequested) return finish();
     run.Judged = {};
     run.Judged.list_id = InfoListId(w);
-    bool is_target = false;
-    std::string row;
-    std::size_t position = 0;
-    const bool judged = JudgeItem(w, is_target, row, past_end, position);
+    const Judgement judged = JudgeItem(w);
     if (run.StopRequested) return finish();
-    if (past_end) {
+    if (judged.past_end()) {
       BringFormToFront(w.window, ctx.pump);
       w.window.ShowMessage("指定の終了日までの処理を完了しました。\r\n処理を終了します。",
                            MsgButtons::OK, MsgIcon::Information, std::string("処理終了"));
@@ -294,7 +291,7 @@ bool WalkItems(WalkContext& w) {
     }
     after_deletion = false;
     ++run.ProcessedCount;
-    if (is_target) {
+    if (judged.target()) {
       if (!run.TestMode) {
         if (!DeleteItem(w)) return error_stop();
         after_deletion = true;
@@ -304,12 +301,12 @@ bool WalkItems(WalkContext& w) {
     if (!after_deletion) last_kept_date = run.Judged.date_name;
     // After a step back and forth, the item the walk stepped away from was shown again.
     if (stepped && !run.Judged.date_name.empty()) lingering.insert(run.Judged.date_name);
-    w.window.SetText(Ctl::txtMsg, ItemStatus(n, run.TargetCount, run.RunItems[position]));
-    (void)w.log.WriteLogLine(std::to_string(n) + "," + row);
-    if (!judged) return error_stop();
+    w.window.SetText(Ctl::txtMsg, ItemStatus(n, run.TargetCount, run.RunItems[judged.position]));
+    (void)w.log.WriteLogLine(std::to_string(n) + "," + judged.row);
+    if (!judged.read()) return error_stop();
     if (run.StopRequested) return finish();
     if (!after_deletion) {
-      if (!PressGiven(ctx, run.elm.elmNextButton)) return finish();
+      if (!uia::uiPress(ctx, run.elm.elmNextButton)) return finish();
     }
     stepped = false;
     switch (WaitForNextItem(w, after_deletion, ctx.clock.WaitClock(), last_kept_date, lingering,

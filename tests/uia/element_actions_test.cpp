@@ -5,7 +5,6 @@
 namespace trel::test {
 namespace {
 
-using uia::ScopeGivenElement;
 using uia::TreeScope;
 
 class ElementActions : public UiaFixture {
@@ -17,22 +16,22 @@ class ElementActions : public UiaFixture {
   }
   bool PressGiven(const sim::SimNodeRef& node) {
     uia::ElementRef element = tree.Wrap(node);
-    return uia::uiPress(ctx, element, "", 0, "", "", ScopeGivenElement, nullptr);
+    return uia::uiPress(ctx, element);
   }
   int pressed = 0;
 };
 
 TEST_F(ElementActions, PressOfNoElementIsRefusedWithoutSearching) {
   uia::ElementRef none;
-  EXPECT_FALSE(uia::uiPress(ctx, none, "OK", uia::kButton, "", "", ScopeGivenElement, parent));
+  EXPECT_FALSE(uia::uiPress(ctx, none));
   EXPECT_EQ(tree.find_first_calls, 0);
 }
 
 TEST_F(ElementActions, PressSearchesAndHandsBackTheButton) {
   AddButton("OK");
   uia::ElementRef found;
-  EXPECT_TRUE(uia::uiPress(ctx, found, "OK", uia::kButton, "", "",
-                           static_cast<int32_t>(TreeScope::Children), parent));
+  EXPECT_TRUE(uia::uiPress(ctx, found, {.name = "OK", .control_type = uia::kButton},
+                           TreeScope::Children, parent));
   ASSERT_TRUE(found);
   EXPECT_EQ(found->CurrentName().value, "OK");
   EXPECT_EQ(pressed, 1);

@@ -22,8 +22,8 @@ TEST_P(FindFirstLooks, TimeLimitDecidesTheNumberOfLooks) {
   const LookCase c = GetParam();
   if (c.present) parent_node->Add(uia::kButton, "OK");
   uia::ElementRef out;
-  const bool found = uia::uiFindElement(ctx, out, "OK", uia::kButton, "", "", TreeScope::Children,
-                                        parent, c.limit_ms);
+  const bool found = uia::uiFindElement(ctx, out, {.name = "OK", .control_type = uia::kButton},
+                                        TreeScope::Children, parent, c.limit_ms);
   EXPECT_EQ(found, c.found);
   EXPECT_EQ(tree.find_first_calls, c.looks);
   EXPECT_EQ(out != nullptr, c.found);
@@ -39,8 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ElementSearch, FindAllWithZeroLimitLooksOnceAndAcceptsAnEmptyList) {
   uia::ElementListRef out;
-  EXPECT_TRUE(uia::uiFindElements(ctx, out, "", uia::kWindow, "", "Chrome_WidgetWin_1",
-                                  TreeScope::Children, parent, 0));
+  EXPECT_TRUE(uia::uiFindElements(
+      ctx, out, {.control_type = uia::kWindow, .class_name = "Chrome_WidgetWin_1"},
+      TreeScope::Children, parent, 0));
   EXPECT_EQ(tree.find_all_calls, 1);
   ASSERT_TRUE(out);
   EXPECT_EQ(out->Length().value, 0);
@@ -50,7 +51,7 @@ TEST_F(ElementSearch, FindAllLooksAgainWhileTheListIsEmpty) {
   auto late = parent_node->Add(uia::kText, "row");
   late->born_at = 45'000;  // appears at 45 ms
   uia::ElementListRef out;
-  EXPECT_TRUE(uia::uiFindElements(ctx, out, "row", 0, "", "", TreeScope::Children, parent, 1000));
+  EXPECT_TRUE(uia::uiFindElements(ctx, out, {.name = "row"}, TreeScope::Children, parent, 1000));
   ASSERT_TRUE(out);
   EXPECT_EQ(out->Length().value, 1);
   EXPECT_EQ(tree.find_all_calls, 5);  // at 10, 20, 30, 40 and 50 ms
@@ -61,8 +62,8 @@ TEST_F(ElementSearch, EFailIsRetriedUntilTheLimit) {
   tree.FailFinds(1'000'000, uia::kEFail);
   uia::ElementRef out;
   const int64_t start = clock.NowUs();
-  EXPECT_FALSE(
-      uia::uiFindElement(ctx, out, "OK", uia::kButton, "", "", TreeScope::Children, parent, 100));
+  EXPECT_FALSE(uia::uiFindElement(ctx, out, {.name = "OK", .control_type = uia::kButton},
+                                  TreeScope::Children, parent, 100));
   EXPECT_EQ(tree.find_first_calls, 10);
   EXPECT_DOUBLE_EQ(ElapsedMsSince(start), 100.0);
   EXPECT_FALSE(out);
@@ -72,8 +73,8 @@ TEST_F(ElementSearch, EFailOnceThenFound) {
   parent_node->Add(uia::kButton, "OK");
   tree.FailFinds(1, uia::kEFail);
   uia::ElementRef out;
-  EXPECT_TRUE(
-      uia::uiFindElement(ctx, out, "OK", uia::kButton, "", "", TreeScope::Children, parent, 100));
+  EXPECT_TRUE(uia::uiFindElement(ctx, out, {.name = "OK", .control_type = uia::kButton},
+                                 TreeScope::Children, parent, 100));
   EXPECT_EQ(tree.find_first_calls, 2);
 }
 
@@ -81,13 +82,13 @@ TEST_F(ElementSearch, AnyOtherFailureEndsTheSearchAtOnce) {
   parent_node->Add(uia::kButton, "OK");
   tree.FailFinds(1, uia::kEInvalidArg);
   uia::ElementRef out;
-  EXPECT_FALSE(
-      uia::uiFindElement(ctx, out, "OK", uia::kButton, "", "", TreeScope::Children, parent, 1000));
+  EXPECT_FALSE(uia::uiFindElement(ctx, out, {.name = "OK", .control_type = uia::kButton},
+                                  TreeScope::Children, parent, 1000));
   EXPECT_EQ(tree.find_first_calls, 1);
 
   tree.FailFinds(1, uia::kElementNotAvailable);
   uia::ElementListRef list;
-  EXPECT_FALSE(uia::uiFindElements(ctx, list, "OK", 0, "", "", TreeScope::Children, parent, 1000));
+  EXPECT_FALSE(uia::uiFindElements(ctx, list, {.name = "OK"}, TreeScope::Children, parent, 1000));
   EXPECT_EQ(tree.find_all_calls, 1);
 }
 
@@ -95,17 +96,17 @@ TEST_F(ElementSearch, ParentThatDoesNotAnswerCostsASecondAndNoLook) {
   parent_node->silent_until = sim::SimNode::kNever;
   uia::ElementRef out;
   const int64_t start = clock.NowUs();
-  EXPECT_FALSE(uia::uiFindElement(ctx, out, "OK", 0, "", "", TreeScope::Children, parent, 1000));
+  EXPECT_FALSE(uia::uiFindElement(ctx, out, {.name = "OK"}, TreeScope::Children, parent, 1000));
   EXPECT_NEAR(ElapsedMsSince(start), 1000.0, 10.0);
   uia::ElementListRef list;
-  EXPECT_FALSE(uia::uiFindElements(ctx, list, "OK", 0, "", "", TreeScope::Children, parent, 1000));
+  EXPECT_FALSE(uia::uiFindElements(ctx, list, {.name = "OK"}, TreeScope::Children, parent, 1000));
   EXPECT_EQ(tree.find_first_calls + tree.find_all_calls, 0);
 }
 
 TEST_F(ElementSearch, NoParentFailsAtOnce) {
   uia::ElementRef out;
   const int64_t start = clock.NowUs();
-  EXPECT_FALSE(uia::uiFindElement(ctx, out, "OK", 0, "", "", TreeScope::Children, nullptr, 1000));
+  EXPECT_FALSE(uia::uiFindElement(ctx, out, {.name = "OK"}, TreeScope::Children, nullptr, 1000));
   EXPECT_EQ(clock.NowUs(), start);
   EXPECT_EQ(tree.find_first_calls, 0);
 }
@@ -115,8 +116,8 @@ TEST_F(ElementSearch, FoundElementThatDoesNotAnswerIsFalseButKept) {
   mute->silent_until = sim::SimNode::kNever;
   uia::ElementRef out;
   const int64_t start = clock.NowUs();
-  EXPECT_FALSE(
-      uia::uiFindElement(ctx, out, "OK", uia::kButton, "", "", TreeScope::Children, parent, 1000));
+  EXPECT_FALSE(uia::uiFindElement(ctx, out, {.name = "OK", .control_type = uia::kButton},
+                                  TreeScope::Children, parent, 1000));
   EXPECT_TRUE(out);
   EXPECT_NEAR(ElapsedMsSince(start), 1010.0, 10.0);
 }
@@ -125,8 +126,8 @@ TEST_F(ElementSearch, ElementThatAppearsLateIsFound) {
   auto late = parent_node->Add(uia::kButton, "OK");
   late->born_at = 300'000;
   uia::ElementRef out;
-  EXPECT_TRUE(
-      uia::uiFindElement(ctx, out, "OK", uia::kButton, "", "", TreeScope::Children, parent, 1000));
+  EXPECT_TRUE(uia::uiFindElement(ctx, out, {.name = "OK", .control_type = uia::kButton},
+                                 TreeScope::Children, parent, 1000));
   EXPECT_EQ(clock.NowUs(), 300'000);
 }
 
@@ -150,7 +151,11 @@ class Criteria : public UiaFixture, public ::testing::WithParamInterface<Criteri
 TEST_P(Criteria, MatchExactlyAndSkipBlankCriteria) {
   const CriterionCase c = GetParam();
   uia::ElementRef out;
-  uia::uiFindElement(ctx, out, c.name, uia::kText, c.automation_id, c.class_name,
+  uia::uiFindElement(ctx, out,
+                     {.name = c.name,
+                      .control_type = uia::kText,
+                      .automation_id = c.automation_id,
+                      .class_name = c.class_name},
                      TreeScope::Children, parent, 10);
   EXPECT_EQ(out ? out->CurrentName().value : std::string(), c.expect_found);
 }
@@ -173,19 +178,19 @@ TEST_F(ElementSearch, SubtreeFindsDescendantsInDocumentOrder) {
   group->Add(uia::kGroup, "inner")->Add(uia::kButton, "deep");
   parent_node->Add(uia::kButton, "deep");
   uia::ElementRef out;
-  ASSERT_TRUE(
-      uia::uiFindElement(ctx, out, "deep", uia::kButton, "", "", TreeScope::Subtree, parent, 10));
-  ASSERT_TRUE(uia::uiFindElement(ctx, out, "inner", 0, "", "", TreeScope::Subtree, parent, 10));
-  EXPECT_FALSE(uia::uiFindElement(ctx, out, "inner", 0, "", "", TreeScope::Children, parent, 10));
+  ASSERT_TRUE(uia::uiFindElement(ctx, out, {.name = "deep", .control_type = uia::kButton},
+                                 TreeScope::Subtree, parent, 10));
+  ASSERT_TRUE(uia::uiFindElement(ctx, out, {.name = "inner"}, TreeScope::Subtree, parent, 10));
+  EXPECT_FALSE(uia::uiFindElement(ctx, out, {.name = "inner"}, TreeScope::Children, parent, 10));
 }
 
 TEST_F(ElementSearch, NoCriterionOrBrokenConditionsGiveNoConditionAndFalse) {
-  EXPECT_EQ(uia::uiBuildCondition(ctx, " ", 0, "", ""), nullptr);
+  EXPECT_EQ(uia::uiBuildCondition(ctx, {.name = " "}), nullptr);
   tree.conditions_fail = true;
-  EXPECT_EQ(uia::uiBuildCondition(ctx, "a", uia::kText, "", ""), nullptr);
+  EXPECT_EQ(uia::uiBuildCondition(ctx, {.name = "a", .control_type = uia::kText}), nullptr);
   uia::ElementRef out;
-  EXPECT_FALSE(
-      uia::uiFindElement(ctx, out, "a", uia::kText, "", "", TreeScope::Children, parent, 1000));
+  EXPECT_FALSE(uia::uiFindElement(ctx, out, {.name = "a", .control_type = uia::kText},
+                                  TreeScope::Children, parent, 1000));
   EXPECT_EQ(tree.find_first_calls, 0);
 }
 
@@ -194,7 +199,7 @@ TEST_F(ElementSearch, WaitAliveOnLists) {
   EXPECT_FALSE(uia::uiWaitAlive(ctx, none, 1000));
   auto a = parent_node->Add(uia::kText, "a");
   uia::ElementListRef list;
-  ASSERT_TRUE(uia::uiFindElements(ctx, list, "a", 0, "", "", TreeScope::Children, parent, 10));
+  ASSERT_TRUE(uia::uiFindElements(ctx, list, {.name = "a"}, TreeScope::Children, parent, 10));
   EXPECT_TRUE(uia::uiWaitAlive(ctx, list, 1000));
   a->KillAt(clock.NowUs());
   const int64_t start = clock.NowUs();
@@ -208,7 +213,7 @@ TEST_F(ElementSearch, SearchAcrossMidnightMeasuresItsTime) {
   uia::UiaContext late_ctx(late_tree.factory(), late_clock, late_clock);
   ASSERT_TRUE(uia::uiInit(late_ctx));
   uia::ElementRef out;
-  EXPECT_FALSE(uia::uiFindElement(late_ctx, out, "none", 0, "", "", TreeScope::Children,
+  EXPECT_FALSE(uia::uiFindElement(late_ctx, out, {.name = "none"}, TreeScope::Children,
                                   late_tree.Wrap(late_tree.desktop()), 2000));
   EXPECT_EQ(late_tree.find_first_calls, 200);
   EXPECT_EQ(late_clock.LocalNow().date.days, 45001);
@@ -231,7 +236,7 @@ TEST_F(ElementSearch, InitWithoutAutomationReportsIt) {
   EXPECT_FALSE(uia::uiInit(x));
   EXPECT_FALSE(x.Initialized);
   uia::ElementRef out;
-  EXPECT_FALSE(uia::uiFindElement(x, out, "a", 0, "", "", TreeScope::Children, x.elmDesktop, 10));
+  EXPECT_FALSE(uia::uiFindElement(x, out, {.name = "a"}, TreeScope::Children, x.elmDesktop, 10));
 }
 
 TEST_F(ElementSearch, EndClickedDuringASearchIsSeen) {
@@ -242,7 +247,7 @@ TEST_F(ElementSearch, EndClickedDuringASearchIsSeen) {
     seen_at = clock.NowUs();
   });
   uia::ElementRef out;
-  uia::uiFindElement(ctx, out, "none", 0, "", "", TreeScope::Children, parent, 200);
+  uia::uiFindElement(ctx, out, {.name = "none"}, TreeScope::Children, parent, 200);
   EXPECT_TRUE(end_clicked);
   EXPECT_EQ(seen_at, 50'000);
 }

@@ -28,10 +28,13 @@ class JudgeFixture : public ViewerFixture {
     if (settings) settings(run().Settings);
     EXPECT_TRUE(Prepare());
     Verdict v;
-    std::size_t position = 99;
-    v.judged = JudgeItem(walk(), v.target, v.row, v.past_end, position);
-    EXPECT_EQ(position, run().RunItems.size() - 1);
-    v.info = run().RunItems[position];
+    const Judgement judged = JudgeItem(walk());
+    v.judged = judged.read();
+    v.target = judged.target();
+    v.past_end = judged.past_end();
+    v.row = judged.row;
+    EXPECT_EQ(judged.position, run().RunItems.size() - 1);
+    v.info = run().RunItems[judged.position];
     return v;
   }
 };
