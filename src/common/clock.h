@@ -1,11 +1,16 @@
 // The injected clock: the monotonic clock of every wait, the sleep, and the local date and time.
 #pragma once
 
-#include <cstdint>
+#include <chrono>
 
 #include "common/date.h"
 
 namespace trel {
+
+class Clock;
+
+// A reading of the wait clock: microseconds since the clock's own start.
+using WaitTime = std::chrono::time_point<Clock, std::chrono::microseconds>;
 
 class Clock {
  public:
@@ -18,18 +23,18 @@ class Clock {
   Clock() = default;
 
  public:
-  // The clock of every wait and time limit, in microseconds. Monotonic: midnight and changes of
-  // the system time do not disturb it.
-  virtual int64_t WaitClock() = 0;
+  // The clock of every wait and time limit. Monotonic: midnight and changes of the system time
+  // do not disturb it.
+  virtual WaitTime WaitClock() = 0;
   // Sleeps without letting window events through.
-  virtual void Sleep(int milliseconds) = 0;
+  virtual void Sleep(std::chrono::milliseconds duration) = 0;
   // The current local date and time.
   virtual DateTime LocalNow() = 0;
 };
 
-// Milliseconds passed on `clock` since `start` (a WaitClock reading).
-inline double ElapsedMs(Clock& clock, int64_t start) {
-  return static_cast<double>(clock.WaitClock() - start) / 1000.0;
+// The time passed on `clock` since `start`.
+inline std::chrono::microseconds Elapsed(Clock& clock, WaitTime start) {
+  return clock.WaitClock() - start;
 }
 
 }  // namespace trel

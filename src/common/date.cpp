@@ -1,30 +1,16 @@
 #include "common/date.h"
 
+#include <chrono>
+
 #include "common/text.h"
 
 namespace trel {
 namespace {
 
-// Days since 1970-01-01 of a proleptic Gregorian date.
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
-  y -= m <= 2 ? 1 : 0;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
+namespace chrono = std::chrono;
 
-constexpr int64_t kSerialOf1970 = 25569;
-
-bool IsLeap(int y) {
-  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int DaysInMonth(int y, int m) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
-}
+// Day 0 of the serial dates.
+constexpr chrono::sys_days kDayZero = chrono::year{1899} / chrono::December / 30;
 
 // Reads between `min` and `max` ASCII digits at `pos`.
 std::optional<int> Digits(std::string_view s, std::size_t& pos, int min, int max) {
@@ -49,22 +35,19 @@ bool Literal(std::string_view s, std::size_t& pos, std::string_view lit) {
 }  // namespace
 
 std::optional<Date> DateFromYmd(int year, int month, int day) {
-  if (year < 100 || year > 9999 || month < 1 || month > 12) return std::nullopt;
-  if (day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
-  return Date{static_cast<int32_t>(DaysFromCivil(year, month, day) + kSerialOf1970)};
+  // Month and day are checked before they are narrowed to the calendar's types.
+  if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31)
+    return std::nullopt;
+  const chrono::year_month_day ymd{chrono::year{year}, chrono::month{static_cast<unsigned>(month)},
+                                   chrono::day{static_cast<unsigned>(day)}};
+  if (!ymd.ok()) return std::nullopt;
+  return Date{static_cast<int32_t>((chrono::sys_days{ymd} - kDayZero).count())};
 }
 
 Ymd YmdFromDate(Date date) {
-  int64_t z = static_cast<int64_t>(date.days) - kSerialOf1970 + 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-  const int64_t m = mp < 10 ? mp + 3 : mp - 9;
-  const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-  return Ymd{static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)};
+  const chrono::year_month_day ymd{kDayZero + chrono::days{date.days}};
+  return Ymd{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+             static_cast<int>(static_cast<unsigned>(ymd.day()))};
 }
 
 std::optional<DateTime> ReadDate(std::string_view raw) {

@@ -5,18 +5,20 @@
 #include "uia/element_search.h"
 
 namespace trel::edge {
+
+using namespace std::chrono_literals;
 using uia::TreeScope;
 
 bool edFindEdgeWindows(uia::UiaContext& ctx, const page::PageIds& ids, uia::ElementListRef& out) {
   return uia::uiFindElements(ctx, out,
                              {.control_type = uia::kWindow, .class_name = ids.edge_window_class},
-                             TreeScope::Children, ctx.elmDesktop, 10);
+                             TreeScope::Children, ctx.elmDesktop, 10ms);
 }
 
 bool edFirstEdgeWindow(uia::UiaContext& ctx, const page::PageIds& ids, uia::ElementRef& out,
                        uia::ElementListRef& list) {
   out.reset();
-  if (!uia::uiWaitAlive(ctx, list, 1000)) {
+  if (!uia::uiWaitAlive(ctx, list, 1s)) {
     if (!edFindEdgeWindows(ctx, ids, list)) return false;
   }
   if (!list) return false;
@@ -31,7 +33,7 @@ bool edFirstEdgeWindow(uia::UiaContext& ctx, const page::PageIds& ids, uia::Elem
 bool edGetBrowserView(uia::UiaContext& ctx, const page::PageIds& ids, const uia::ElementRef& window,
                       uia::ElementRef& out) {
   out.reset();
-  if (!uia::uiWaitAlive(ctx, window, 1000)) return false;
+  if (!uia::uiWaitAlive(ctx, window, 1s)) return false;
   struct Step {
     int32_t type;
     const std::string& cls;
@@ -44,7 +46,7 @@ bool edGetBrowserView(uia::UiaContext& ctx, const page::PageIds& ids, const uia:
   for (const Step& step : steps) {
     uia::ElementRef found;
     if (!uia::uiFindElement(ctx, found, {.control_type = step.type, .class_name = step.cls},
-                            TreeScope::Children, parent, 1000))
+                            TreeScope::Children, parent, 1s))
       return false;
     parent = found;
   }
@@ -55,17 +57,17 @@ bool edGetBrowserView(uia::UiaContext& ctx, const page::PageIds& ids, const uia:
 bool edGetDocument(uia::UiaContext& ctx, const page::PageIds& ids, const uia::ElementRef& window,
                    uia::ElementRef& out) {
   out.reset();
-  if (!uia::uiWaitAlive(ctx, window, 1000)) return false;
+  if (!uia::uiWaitAlive(ctx, window, 1s)) return false;
   uia::ElementRef view;
   if (!edGetBrowserView(ctx, ids, window, view)) return false;
   uia::ElementRef split;
   if (!uia::uiFindElement(
           ctx, split, {.control_type = uia::kPane, .class_name = ids.edge_sidebar_split_view_class},
-          TreeScope::Children, view, 1000))
+          TreeScope::Children, view, 1s))
     return false;
   return uia::uiFindElement(
       ctx, out, {.control_type = uia::kDocument, .automation_id = ids.edge_document_automation_id},
-      TreeScope::Subtree, split, 1000);
+      TreeScope::Subtree, split, 1s);
 }
 
 }  // namespace trel::edge

@@ -8,12 +8,12 @@ namespace trel::sim {
 SimClock::SimClock(DateTime start_local, bool real_time)
     : start_(start_local), real_time_(real_time) {}
 
-void SimClock::Sleep(int milliseconds) {
+void SimClock::Sleep(std::chrono::milliseconds duration) {
   ++sleep_calls_;
-  if (milliseconds <= 0) return;
-  slept_ms_ += milliseconds;
-  now_us_ += static_cast<int64_t>(milliseconds) * 1000;
-  if (real_time_) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  if (duration <= std::chrono::milliseconds::zero()) return;
+  slept_ms_ += duration.count();
+  now_us_ += std::chrono::microseconds(duration).count();
+  if (real_time_) std::this_thread::sleep_for(duration);
 }
 
 DateTime SimClock::LocalNow() {

@@ -15,8 +15,8 @@ class SimClock final : public Clock, public EventPump {
  public:
   explicit SimClock(DateTime start_local = DateTime{Date{45658}, 9 * 3600}, bool real_time = false);
 
-  int64_t WaitClock() override { return now_us_; }
-  void Sleep(int milliseconds) override;
+  WaitTime WaitClock() override { return WaitTime(std::chrono::microseconds(now_us_)); }
+  void Sleep(std::chrono::milliseconds duration) override;
   DateTime LocalNow() override;
   void DoEvents() override;
 

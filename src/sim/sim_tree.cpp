@@ -311,16 +311,16 @@ SimTree::SimTree(Clock& clock)
       factory_(std::make_unique<SimFactory>(*this)) {}
 
 bool SimTree::Present(const SimNode& node) const {
-  const int64_t now = clock_.WaitClock();
+  const int64_t now = NowUs();
   return !node.hidden && now >= node.born_at && now < node.dies_at;
 }
 
 bool SimTree::Answers(const SimNode& node) const {
-  return Present(node) && clock_.WaitClock() >= node.silent_until;
+  return Present(node) && NowUs() >= node.silent_until;
 }
 
 bool SimTree::Enabled(const SimNode& node) const {
-  return node.enabled && clock_.WaitClock() >= node.disabled_until;
+  return node.enabled && NowUs() >= node.disabled_until;
 }
 
 void SimTree::FailFinds(int count, uia::Status status) {

@@ -82,7 +82,7 @@ class SimTree {
   explicit SimTree(Clock& clock);
 
   Clock& clock() { return clock_; }
-  int64_t NowUs() const { return clock_.WaitClock(); }
+  int64_t NowUs() const { return clock_.WaitClock().time_since_epoch().count(); }
   const SimNodeRef& desktop() const { return desktop_; }
 
   bool Present(const SimNode& node) const;  // can be found

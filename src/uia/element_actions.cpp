@@ -1,14 +1,12 @@
 #include "uia/element_actions.h"
 
 #include "uia/element_search.h"
+#include "uia/polling.h"
 
 namespace trel::uia {
 namespace {
 
-void SleepAndPump(UiaContext& ctx) {
-  ctx.clock.Sleep(10);
-  ctx.pump.DoEvents();
-}
+using namespace std::chrono_literals;
 
 bool IsEnabled(const ElementRef& element) {
   auto enabled = element->CurrentIsEnabled();
@@ -37,48 +35,55 @@ PressOutcome InvokeWhenReady(UiaContext& ctx, const ElementRef& element,
 }  // namespace
 
 bool uiPress(UiaContext& ctx, const ElementRef& element) {
-  if (!uiWaitAlive(ctx, element, 1000)) return false;
+  if (!uiWaitAlive(ctx, element, 1s)) return false;
   return InvokeWhenReady(ctx, element, {}) == PressOutcome::Pressed;
 }
 
 bool uiPress(UiaContext& ctx, ElementRef& found, const Criteria& criteria, TreeScope scope,
              const ElementRef& parent) {
-  if (!uiWaitAlive(ctx, parent, 1000)) return false;
-  if (!uiFindElement(ctx, found, criteria, scope, parent, 1000)) return false;
+  if (!uiWaitAlive(ctx, parent, 1s)) return false;
+  if (!uiFindElement(ctx, found, criteria, scope, parent, 1s)) return false;
   return InvokeWhenReady(ctx, found, {}) == PressOutcome::Pressed;
 }
 
 PressOutcome uiPressChecked(UiaContext& ctx, const ElementRef& element,
                             const std::function<bool()>& go_ahead) {
-  if (!uiWaitAlive(ctx, element, 1000)) return PressOutcome::NotPressable;
+  if (!uiWaitAlive(ctx, element, 1s)) return PressOutcome::NotPressable;
   return InvokeWhenReady(ctx, element, go_ahead);
 }
 
 bool uiWaitPattern(UiaContext& ctx, const ElementRef& element, int32_t availability_property_id,
                    int32_t pattern_id, InvokePatternRef& out) {
-  if (!uiWaitAlive(ctx, element, 1000)) return false;
+  if (!uiWaitAlive(ctx, element, 1s)) return false;
   auto available = element->GetCurrentPropertyValue(availability_property_id);
   if (!available.ok()) return false;
   const bool* flag = std::get_if<bool>(&available.value);
   if (flag == nullptr || !*flag) return false;
-  int64_t start = ctx.clock.WaitClock();
-  while (!IsEnabled(element) && ElapsedMs(ctx.clock, start) < 1000) SleepAndPump(ctx);
-  if (!IsEnabled(element)) return false;
-  out.reset();
-  start = ctx.clock.WaitClock();
+  bool enabled = IsEnabled(element);
+  PollUntil(
+      ctx.clock, 1s, Within::Under, [&] { return enabled; },
+      [&] {
+        PauseAndPump(ctx);
+        enabled = IsEnabled(element);
+        return true;
+      });
+  if (!enabled) return false;
   out = AskPattern(element, pattern_id);
-  while (!out && ElapsedMs(ctx.clock, start) < 1000) {
-    SleepAndPump(ctx);
-    out = AskPattern(element, pattern_id);
-  }
+  PollUntil(
+      ctx.clock, 1s, Within::Under, [&] { return out != nullptr; },
+      [&] {
+        PauseAndPump(ctx);
+        out = AskPattern(element, pattern_id);
+        return true;
+      });
   return out != nullptr;
 }
 
 bool uiNextSibling(UiaContext& ctx, ElementRef& out, const ElementRef& start, int16_t steps) {
   out.reset();
-  if (!uiWaitAlive(ctx, start, 1000)) return false;
+  if (!uiWaitAlive(ctx, start, 1s)) return false;
   if (!ctx.ControlWalker) return false;
-  SleepAndPump(ctx);
+  PauseAndPump(ctx);
   ElementRef current = start;
   for (int16_t i = 0; i < steps; ++i) {
     auto next = ctx.ControlWalker->GetNextSiblingElement(current);
@@ -89,16 +94,20 @@ bool uiNextSibling(UiaContext& ctx, ElementRef& out, const ElementRef& start, in
   return true;
 }
 
-bool uiPollAlive(UiaContext& ctx, const ElementRef& element, int32_t limit_ms,
-                 int32_t interval_ms) {
-  const int64_t start = ctx.clock.WaitClock();
-  bool alive = false;
-  while (true) {
-    alive = element && element->CurrentName().ok();
-    if (ElapsedMs(ctx.clock, start) >= limit_ms) break;
-    ctx.clock.Sleep(interval_ms);
-    if (alive) break;
-  }
+bool uiPollAlive(UiaContext& ctx, const ElementRef& element, std::chrono::milliseconds limit,
+                 std::chrono::milliseconds interval) {
+  auto answers = [&] { return element && element->CurrentName().ok(); };
+  bool alive = answers();
+  bool settled = false;
+  PollUntil(
+      ctx.clock, limit, Within::Under, [&] { return settled; },
+      [&] {
+        // The pause follows every look within the limit, a live answer's too.
+        ctx.clock.Sleep(interval);
+        settled = alive;
+        if (!alive) alive = answers();
+        return true;
+      });
   return alive;
 }
 

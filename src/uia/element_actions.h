@@ -1,6 +1,7 @@
 // Pressing a button, waiting for a control pattern, stepping to a sibling, polling an element.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,8 +33,9 @@ bool uiWaitPattern(UiaContext& ctx, const ElementRef& element, int32_t availabil
 // The element `steps` places after `start` in the control view.
 bool uiNextSibling(UiaContext& ctx, ElementRef& out, const ElementRef& start, int16_t steps);
 
-// Probes the element's Name until it answers or `limit_ms` has passed, sleeping `interval_ms`
-// after each probe without letting window events through.
-bool uiPollAlive(UiaContext& ctx, const ElementRef& element, int32_t limit_ms, int32_t interval_ms);
+// Probes the element's Name until it answers or `limit` has passed, sleeping `interval` after
+// each probe made within the limit without letting window events through.
+bool uiPollAlive(UiaContext& ctx, const ElementRef& element, std::chrono::milliseconds limit,
+                 std::chrono::milliseconds interval);
 
 }  // namespace trel::uia

@@ -1,17 +1,15 @@
 #include "uia/element_search.h"
 
 #include "common/text.h"
+#include "uia/polling.h"
 
 namespace trel::uia {
 namespace {
 
+using namespace std::chrono_literals;
+
 bool Counts(const std::string& criterion) {
   return !Trim(criterion).empty();
-}
-
-void SleepAndPump(UiaContext& ctx) {
-  ctx.clock.Sleep(10);
-  ctx.pump.DoEvents();
 }
 
 bool Answers(const ElementRef& element) {
@@ -22,7 +20,7 @@ bool Answers(const ElementRef& element) {
 
 bool uiInit(UiaContext& ctx) {
   if (ctx.Initialized) return true;
-  if (ctx.DefaultWaitSec == 0) ctx.DefaultWaitSec = 10;
+  if (ctx.DefaultWait == std::chrono::seconds::zero()) ctx.DefaultWait = std::chrono::seconds(10);
   auto automation = ctx.factory.Create();
   if (!automation.ok() || !automation.value) return false;
   auto desktop = automation.value->ElementFromDesktopHandle();
@@ -65,71 +63,79 @@ ConditionRef uiBuildCondition(UiaContext& ctx, const Criteria& criteria) {
   return result;
 }
 
-bool uiWaitAlive(UiaContext& ctx, const ElementRef& target, int32_t wait_ms) {
+bool uiWaitAlive(UiaContext& ctx, const ElementRef& target, std::chrono::milliseconds wait) {
   if (!target) return false;
   bool alive = Answers(target);
   if (alive) return true;
-  const int64_t start = ctx.clock.WaitClock();
-  while (!alive && ElapsedMs(ctx.clock, start) < wait_ms) {
-    SleepAndPump(ctx);
-    alive = Answers(target);
-  }
+  PollUntil(
+      ctx.clock, wait, Within::Under, [&] { return alive; },
+      [&] {
+        PauseAndPump(ctx);
+        alive = Answers(target);
+        return true;
+      });
   return alive;
 }
 
-bool uiWaitAlive(UiaContext& ctx, const ElementListRef& target, int32_t wait_ms) {
+bool uiWaitAlive(UiaContext& ctx, const ElementListRef& target, std::chrono::milliseconds wait) {
   if (!target) return false;
   auto length = target->Length();
   if (!length.ok()) return false;
   if (length.value == 0) return true;
   auto first = target->GetElement(0);
   if (!first.ok() || !first.value) return false;
-  return uiWaitAlive(ctx, first.value, wait_ms);
+  return uiWaitAlive(ctx, first.value, wait);
 }
 
 bool uiFindElement(UiaContext& ctx, ElementRef& out, const Criteria& criteria, TreeScope scope,
-                   const ElementRef& parent, int32_t limit_ms) {
+                   const ElementRef& parent, std::chrono::milliseconds limit) {
   out.reset();
-  if (!uiWaitAlive(ctx, parent, 1000)) return false;
+  if (!uiWaitAlive(ctx, parent, 1s)) return false;
   ConditionRef condition = uiBuildCondition(ctx, criteria);
   if (!condition) return false;
-  const int64_t start = ctx.clock.WaitClock();
-  while (ElapsedMs(ctx.clock, start) < limit_ms && !out) {
-    SleepAndPump(ctx);
-    auto found = parent->FindFirst(scope, condition);
-    if (found.status == kEFail) {
-      out.reset();
-      continue;
-    }
-    if (!found.ok()) return false;
-    out = found.value;
-  }
-  return uiWaitAlive(ctx, out, 1000);
+  // A search the platform failed (E_FAIL, a page rebuilding) is tried again.
+  const bool answered = PollUntil(
+      ctx.clock, limit, Within::Under, [&] { return out != nullptr; },
+      [&] {
+        PauseAndPump(ctx);
+        auto found = parent->FindFirst(scope, condition);
+        if (found.status == kEFail) {
+          out.reset();
+          return true;
+        }
+        if (!found.ok()) return false;
+        out = found.value;
+        return true;
+      });
+  if (!answered) return false;
+  return uiWaitAlive(ctx, out, 1s);
 }
 
 bool uiFindElements(UiaContext& ctx, ElementListRef& out, const Criteria& criteria, TreeScope scope,
-                    const ElementRef& parent, int32_t limit_ms) {
+                    const ElementRef& parent, std::chrono::milliseconds limit) {
   out.reset();
-  if (!uiWaitAlive(ctx, parent, 1000)) return false;
+  if (!uiWaitAlive(ctx, parent, 1s)) return false;
   ConditionRef condition = uiBuildCondition(ctx, criteria);
   if (!condition) return false;
-  const int64_t start = ctx.clock.WaitClock();
-  while (true) {
-    if (ElapsedMs(ctx.clock, start) > limit_ms) break;
-    if (out) {
-      auto length = out->Length();
-      if (length.ok() && length.value > 0) break;
-    }
-    SleepAndPump(ctx);
+  auto not_empty = [&] {
+    if (!out) return false;
+    auto length = out->Length();
+    return length.ok() && length.value > 0;
+  };
+  // A search the platform failed (E_FAIL, a page rebuilding) is tried again.
+  const bool answered = PollUntil(ctx.clock, limit, Within::NotOver, not_empty, [&] {
+    PauseAndPump(ctx);
     auto found = parent->FindAll(scope, condition);
     if (found.status == kEFail) {
       out.reset();
-      continue;
+      return true;
     }
     if (!found.ok()) return false;
     out = found.value;
-  }
-  return uiWaitAlive(ctx, out, 1000);
+    return true;
+  });
+  if (!answered) return false;
+  return uiWaitAlive(ctx, out, 1s);
 }
 
 }  // namespace trel::uia

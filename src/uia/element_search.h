@@ -1,6 +1,7 @@
 // Searching the accessibility tree within time limits, and confirming that an element answers.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -27,18 +28,18 @@ struct Criteria {
 ConditionRef uiBuildCondition(UiaContext& ctx, const Criteria& criteria);
 
 // True once the element (or the first element of a non-empty list) answers a Name read, trying
-// for `wait_ms`; an empty list answers at once, a null target never.
-bool uiWaitAlive(UiaContext& ctx, const ElementRef& target, int32_t wait_ms);
-bool uiWaitAlive(UiaContext& ctx, const ElementListRef& target, int32_t wait_ms);
+// for `wait`; an empty list answers at once, a null target never.
+bool uiWaitAlive(UiaContext& ctx, const ElementRef& target, std::chrono::milliseconds wait);
+bool uiWaitAlive(UiaContext& ctx, const ElementListRef& target, std::chrono::milliseconds wait);
 
 // The first element under `parent` in `scope` that meets the criteria, looked for until
-// `limit_ms` has passed; false when none was found or it stopped answering.
+// `limit` has passed; false when none was found or it stopped answering.
 bool uiFindElement(UiaContext& ctx, ElementRef& out, const Criteria& criteria, TreeScope scope,
-                   const ElementRef& parent, int32_t limit_ms);
+                   const ElementRef& parent, std::chrono::milliseconds limit);
 
 // Every element under `parent` in `scope` that meets the criteria, looked for until the list is
-// not empty or `limit_ms` has passed (an empty list is then found).
+// not empty or `limit` has passed (an empty list is then found).
 bool uiFindElements(UiaContext& ctx, ElementListRef& out, const Criteria& criteria, TreeScope scope,
-                    const ElementRef& parent, int32_t limit_ms);
+                    const ElementRef& parent, std::chrono::milliseconds limit);
 
 }  // namespace trel::uia

@@ -1,7 +1,7 @@
 // The process-wide automation objects and the services every wait uses.
 #pragma once
 
-#include <cstdint>
+#include <chrono>
 
 #include "common/clock.h"
 #include "common/event_pump.h"
@@ -20,7 +20,8 @@ struct UiaContext {
   AutomationRef Automation;
   ElementRef elmDesktop;
   TreeWalkerRef ControlWalker;
-  int16_t DefaultWaitSec = 10;
+  // How long the walk waits for the next item to be shown.
+  std::chrono::seconds DefaultWait{10};
   bool Initialized = false;
 };
 

@@ -12,6 +12,8 @@
 #include "walk/text_before.h"
 
 namespace trel {
+
+using namespace std::chrono_literals;
 namespace {
 
 using uia::ElementRef;
@@ -113,7 +115,7 @@ class Judge {
     uia::ElementListRef notes;
     if (!uia::uiFindElements(ctx_, notes,
                              {.name = w_.ids.no_storage_note, .control_type = uia::kText},
-                             TreeScope::Children, w_.run.elm.elmInfoList, 5))
+                             TreeScope::Children, w_.run.elm.elmInfoList, 5ms))
       return Way::Unreadable;
     auto note_count = notes->Length();
     if (!note_count.ok()) return Way::Unreadable;
@@ -179,7 +181,7 @@ class Judge {
   // The ISO row is a nameless group holding one text; a row that does not answer is left blank.
   void ReadIsoRow(const ElementRef& row) {
     ElementRef iso;
-    if (!uia::uiFindElement(ctx_, iso, {.control_type = uia::kText}, TreeScope::Children, row, 5))
+    if (!uia::uiFindElement(ctx_, iso, {.control_type = uia::kText}, TreeScope::Children, row, 5ms))
       return;
     auto iso_name = NameOf(iso);
     if (iso_name && Contains(*iso_name, w_.ids.iso))
@@ -273,8 +275,7 @@ class Judge {
   }
 
   bool FindInList(ElementRef& out, const uia::Criteria& criteria) {
-    return uia::uiFindElement(ctx_, out, criteria, TreeScope::Children, w_.run.elm.elmInfoList,
-                              1000);
+    return uia::uiFindElement(ctx_, out, criteria, TreeScope::Children, w_.run.elm.elmInfoList, 1s);
   }
 
   // The file row: its name goes to the record, and the row is kept to check before deleting

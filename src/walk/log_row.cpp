@@ -19,6 +19,32 @@ std::string PageField(std::string_view field) {
   return CsvField(field);
 }
 
+namespace {
+
+template <class Fields>
+std::string JoinFields(const Fields& fields) {
+  std::string line;
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
+    if (i > 0) line.push_back(',');
+    line += fields[i];
+  }
+  return line;
+}
+
+}  // namespace
+
+std::string LogHeader() {
+  return JoinFields(kLogColumns);
+}
+
+std::string NumberedRow(int64_t number, const std::string& row) {
+  return std::to_string(number) + "," + row;
+}
+
+std::string RetryLine() {
+  return "情報にアクセス不可 再トライ" + std::string(kRecordFields - 1, ',');
+}
+
 std::string BuildRow(const ItemInfo& info) {
   const std::string fields[] = {
       CsvField(info.Kind),         info.ReadAtSet ? FormatDateTime(info.ReadAt) : std::string(),
@@ -30,12 +56,8 @@ std::string BuildRow(const ItemInfo& info) {
       PageField(info.FileSize),    CsvField(info.Action),
       CsvField(info.ErrorText),    CsvField(info.FreeStorage),
   };
-  std::string row;
-  for (std::size_t i = 0; i < std::size(fields); ++i) {
-    if (i > 0) row.push_back(',');
-    row += fields[i];
-  }
-  return row;
+  static_assert(std::size(fields) == kRecordFields, "a record field without its column");
+  return JoinFields(fields);
 }
 
 }  // namespace trel

@@ -1,5 +1,7 @@
 #include "walk/processing_log.h"
 
+#include "walk/log_row.h"
+
 namespace trel {
 
 bool ProcessingLog::BeginLog() {
@@ -7,7 +9,7 @@ bool ProcessingLog::BeginLog() {
   const std::string suffix = run_.TestMode ? "_Test" : "";
   run_.LogFilePath = folders_.GetSpecialFolder(std::string("mydocuments")) + "\\" +
                      "Googleフォト処理ログ_" + FormatStamp(clock_.LocalNow()) + suffix + ".csv";
-  return WriteLogLine(std::string(kLogHeader));
+  return WriteLogLine(LogHeader());
 }
 
 std::string ProcessingLog::WriteFileBesideLogs(std::string_view prefix, std::string_view extension,

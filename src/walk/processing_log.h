@@ -12,11 +12,6 @@
 
 namespace trel {
 
-inline constexpr std::string_view kLogHeader =
-    "No.,タイプ,取得日時,タイムスタンプ,カメラ名,絞りA,露出EV,焦点距離f,ISO,ファイル名,"
-    "解像度MP,画像サイズ,保存元,ファイルサイズ,処理,エラー内容,容量カウント外";
-inline constexpr std::string_view kRetryLine = "情報にアクセス不可 再トライ,,,,,,,,,,,,,,,";
-
 class ProcessingLog {
  public:
   ProcessingLog(RunState& run, SpecialFolders& folders, Clock& clock, TextEncoding& encoding,

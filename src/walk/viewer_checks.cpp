@@ -11,6 +11,8 @@
 #include "walk/page_structure.h"
 
 namespace trel {
+
+using namespace std::chrono_literals;
 namespace {
 
 using uia::ElementRef;
@@ -92,17 +94,17 @@ bool PrepareViewer(WalkContext& w) {
   const std::string elements_error = "写真・動画ページの要素が取得できませんでした。";
   if (!uia::uiFindElement(ctx, elm.elmViewer,
                           {.control_type = uia::kGroup, .class_name = w.ids.viewer_class},
-                          TreeScope::Subtree, elm.elmDocument, 1000))
+                          TreeScope::Subtree, elm.elmDocument, 1s))
     return ProcessingError(w, elements_error);
   if (!uia::uiFindElement(
           ctx, elm.elmViewerToolbar,
           {.control_type = uia::kMenuBar, .class_name = w.ids.viewer_menu_bar_class},
-          TreeScope::Children, elm.elmViewer, 1000))
+          TreeScope::Children, elm.elmViewer, 1s))
     return ProcessingError(w, elements_error);
   ElementRef panel_open;
   if (!uia::uiFindElement(ctx, panel_open,
                           {.control_type = uia::kText, .class_name = w.ids.info_panel_open_class},
-                          TreeScope::Children, elm.elmViewer, 10)) {
+                          TreeScope::Children, elm.elmViewer, 10ms)) {
     ElementRef info_button;
     if (!uia::uiPress(ctx, info_button,
                       {.name = w.ids.info_button_name,
@@ -113,11 +115,11 @@ bool PrepareViewer(WalkContext& w) {
   }
   if (!uia::uiFindElement(ctx, elm.elmNextButton,
                           {.name = w.ids.next_button_name, .control_type = uia::kButton},
-                          TreeScope::Subtree, elm.elmViewer, 1000))
+                          TreeScope::Subtree, elm.elmViewer, 1s))
     return ProcessingError(w, "「次の写真を表示」のボタンが取得できませんでした。");
   if (!uia::uiFindElement(ctx, elm.elmTrashButton,
                           {.name = w.ids.trash_button_name, .control_type = uia::kButton},
-                          TreeScope::Children, elm.elmViewerToolbar, 1000))
+                          TreeScope::Children, elm.elmViewerToolbar, 1s))
     return ProcessingError(w, "「ゴミ箱に移動」のボタンが取得できませんでした。");
   return true;
 }

@@ -7,10 +7,14 @@
 #include "edge/page_ids.h"
 #include "uia/element_actions.h"
 #include "uia/element_search.h"
+#include "uia/polling.h"
 #include "walk/judge_item.h"
+#include "walk/log_row.h"
 #include "walk/page_structure.h"
 
 namespace trel {
+
+using namespace std::chrono_literals;
 namespace {
 
 using uia::ElementRef;
@@ -18,7 +22,7 @@ using uia::TreeScope;
 
 bool FindDetails(WalkContext& w, ElementRef& out) {
   return uia::uiFindElement(w.uia, out, {.name = w.ids.details_heading, .control_type = uia::kText},
-                            TreeScope::Subtree, w.run.elm.elmViewer, 1000);
+                            TreeScope::Subtree, w.run.elm.elmViewer, 1s);
 }
 
 bool DeletionFailed(WalkContext& w, const std::string& text) {
@@ -88,7 +92,7 @@ bool StillShowsJudged(WalkContext& w) {
 bool DeleteItem(WalkContext& w) {
   auto& ctx = w.uia;
   auto& elm = w.run.elm;
-  if (!uia::uiPollAlive(ctx, elm.elmTrashButton, 5000, 25))
+  if (!uia::uiPollAlive(ctx, elm.elmTrashButton, 5s, 25ms))
     return DeletionFailed(w, "「ゴミ箱に移動」のボタンが5秒以内にEnableになりませんでした。");
   // The page is checked between the wait for the button and the call that presses it.
   switch (uia::uiPressChecked(ctx, elm.elmTrashButton, [&w] { return StillShowsJudged(w); })) {
@@ -104,10 +108,10 @@ bool DeleteItem(WalkContext& w) {
   ElementRef confirm;
   if (!uia::uiFindElement(ctx, dialog,
                           {.control_type = uia::kWindow, .class_name = w.ids.trash_dialog_class},
-                          TreeScope::Subtree, elm.elmDocument, 5000) ||
+                          TreeScope::Subtree, elm.elmDocument, 5s) ||
       !uia::uiFindElement(ctx, confirm,
                           {.name = w.ids.trash_button_name, .control_type = uia::kButton},
-                          TreeScope::Children, dialog, 1000) ||
+                          TreeScope::Children, dialog, 1s) ||
       !uia::uiPress(ctx, confirm))
     return DeletionFailed(w, "確認ダイアログ「ゴミ箱に移動」のボタン押下に失敗しました。");
   return true;
@@ -142,7 +146,7 @@ enum class Moved { Next, LibraryEnd, TimedOut, InfoListLost };
 // beside it, and it is not the panel of an item that a step back and forth showed again (by its
 // date row among `lingering`, which grows by `last_kept_date` at such a step). `stepped` is set
 // when the walk steps back and forth on the way.
-Moved WaitForNextItem(WalkContext& w, bool after_deletion, int64_t t0,
+Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0,
                       const std::string& last_kept_date, std::set<std::string>& lingering,
                       bool& stepped) {
   auto& ctx = w.uia;
@@ -150,14 +154,13 @@ Moved WaitForNextItem(WalkContext& w, bool after_deletion, int64_t t0,
   // The list the walk waits to see go; none when the next look should locate again at once.
   ElementRef waiting_on = elm.elmInfoList;
   while (true) {
-    if (ElapsedMs(ctx.clock, t0) > ctx.DefaultWaitSec * 1000.0) return Moved::TimedOut;
-    ctx.clock.Sleep(25);
-    ctx.pump.DoEvents();
-    if (waiting_on && uia::uiPollAlive(ctx, waiting_on, 0, 25)) continue;
-    ctx.clock.Sleep(10);
-    ctx.pump.DoEvents();
+    if (!uia::TimeRemains(ctx.clock, t0, ctx.DefaultWait, uia::Within::NotOver))
+      return Moved::TimedOut;
+    uia::PauseAndPump(ctx, 25ms);
+    if (waiting_on && uia::uiPollAlive(ctx, waiting_on, 0ms, 25ms)) continue;
+    uia::PauseAndPump(ctx);
     // After the last remaining item went to the trash the page leaves the viewer.
-    if (after_deletion && !uia::uiWaitAlive(ctx, elm.elmViewer, 1000)) return Moved::LibraryEnd;
+    if (after_deletion && !uia::uiWaitAlive(ctx, elm.elmViewer, 1s)) return Moved::LibraryEnd;
     bool stepped_now = false;
     if (!LocateInfoList(w, stepped_now)) return Moved::InfoListLost;
     if (stepped_now) {
@@ -218,16 +221,16 @@ bool LocateInfoList(WalkContext& w, bool& stepped) {
   };
   ElementRef details;
   if (!FindDetails(w, details)) {
-    if (!w.log.WriteLogLine(std::string(kRetryLine))) return fail();
+    if (!w.log.WriteLogLine(RetryLine())) return fail();
     if (!uia::uiFindElement(ctx, elm.elmPrevButton,
                             {.name = w.ids.prev_button_name, .control_type = uia::kButton},
-                            TreeScope::Subtree, elm.elmViewer, 1000))
+                            TreeScope::Subtree, elm.elmViewer, 1s))
       return fail();
     if (!uia::uiPress(ctx, elm.elmPrevButton)) return fail();
     stepped = true;
-    ctx.clock.Sleep(200);
+    ctx.clock.Sleep(200ms);
     if (!uia::uiPress(ctx, elm.elmNextButton)) return fail();
-    ctx.clock.Sleep(200);
+    ctx.clock.Sleep(200ms);
     if (!FindDetails(w, details)) return fail();
   }
   if (!uia::uiNextSibling(ctx, elm.elmInfoList, details, 1)) return fail();
@@ -302,7 +305,7 @@ bool WalkItems(WalkContext& w) {
     // After a step back and forth, the item the walk stepped away from was shown again.
     if (stepped && !run.Judged.date_name.empty()) lingering.insert(run.Judged.date_name);
     w.window.SetText(Ctl::txtMsg, ItemStatus(n, run.TargetCount, run.RunItems[judged.position]));
-    (void)w.log.WriteLogLine(std::to_string(n) + "," + judged.row);
+    (void)w.log.WriteLogLine(NumberedRow(n, judged.row));
     if (!judged.read()) return error_stop();
     if (run.StopRequested) return finish();
     if (!after_deletion) {

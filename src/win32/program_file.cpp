@@ -2,15 +2,10 @@
 
 #include <windows.h>
 
-#include <memory>
+#include "win32/owned_handle.h"
 
 namespace trel::win32 {
 namespace {
-
-struct HandleCloser {
-  void operator()(HANDLE h) const { CloseHandle(h); }
-};
-using FileHandle = std::unique_ptr<void, HandleCloser>;
 
 std::wstring ProgramFolder() {
   std::wstring path(MAX_PATH, L'\0');
@@ -41,7 +36,7 @@ ProgramFile ReadProgramFile(const std::wstring& name, std::size_t limit) {
                     : ProgramFile::State::Unreadable;
     return out;
   }
-  FileHandle file(raw);
+  KernelHandle file(raw);
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(raw, &size)) {
     out.state = ProgramFile::State::Unreadable;

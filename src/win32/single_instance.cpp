@@ -5,12 +5,8 @@
 namespace trel::win32 {
 
 SingleInstance::SingleInstance(const wchar_t* name) {
-  mutex_ = CreateMutexW(nullptr, FALSE, name);
+  mutex_.reset(CreateMutexW(nullptr, FALSE, name));
   another_ = mutex_ != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
-}
-
-SingleInstance::~SingleInstance() {
-  if (mutex_) CloseHandle(mutex_);
 }
 
 }  // namespace trel::win32

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/clock.h"
+#include "win32/owned_handle.h"
 #include "win32/system_library.h"
 
 namespace trel::win32 {
@@ -18,15 +19,15 @@ class WinClock final : public Clock {
   WinClock(const WinClock&) = delete;
   WinClock& operator=(const WinClock&) = delete;
 
-  int64_t WaitClock() override;
-  void Sleep(int milliseconds) override;
+  WaitTime WaitClock() override;
+  void Sleep(std::chrono::milliseconds duration) override;
   DateTime LocalNow() override;
 
   // True when sleeps use a high-resolution waitable timer (else a 1 ms timer period).
   bool high_resolution() const { return timer_ != nullptr; }
 
  private:
-  void* timer_ = nullptr;
+  KernelHandle timer_;
   // The fallback's timer period, from winmm.dll of the system folder.
   std::unique_ptr<SystemLibrary> winmm_;
   bool period_set_ = false;

@@ -24,7 +24,7 @@ Ctl CtlOfId(int id) {
 }
 
 // The tool's own icon: a photo frame with a trash bin in front, 32 x 32, 32-bit colour.
-HICON MakeIcon() {
+IconHandle MakeIcon() {
   constexpr int n = 32;
   std::vector<uint32_t> px(n * n, 0);  // ARGB, top-down
   auto put = [&](int x, int y, uint32_t c) {
@@ -66,17 +66,14 @@ HICON MakeIcon() {
   h.bV5AlphaMask = 0xFF000000;
   void* bits = nullptr;
   HDC dc = GetDC(nullptr);
-  HBITMAP color =
-      CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&h), DIB_RGB_COLORS, &bits, nullptr, 0);
+  GdiObject<HBITMAP> color(
+      CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&h), DIB_RGB_COLORS, &bits, nullptr, 0));
   ReleaseDC(nullptr, dc);
   if (!color || !bits) return nullptr;
   std::copy(px.begin(), px.end(), static_cast<uint32_t*>(bits));
-  HBITMAP mask = CreateBitmap(n, n, 1, 1, nullptr);
-  ICONINFO info{TRUE, 0, 0, mask, color};
-  HICON icon = CreateIconIndirect(&info);
-  DeleteObject(mask);
-  DeleteObject(color);
-  return icon;
+  GdiObject<HBITMAP> mask(CreateBitmap(n, n, 1, 1, nullptr));
+  ICONINFO info{TRUE, 0, 0, mask.get(), color.get()};
+  return IconHandle(CreateIconIndirect(&info));
 }
 
 }  // namespace
@@ -98,8 +95,8 @@ WinMainWindow::WinMainWindow(HINSTANCE instance, const wchar_t* instance_name)
   wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kClassName;
-  wc.hIcon = icon_;
-  wc.hIconSm = icon_;
+  wc.hIcon = icon_.get();
+  wc.hIconSm = icon_.get();
   RegisterClassExW(&wc);
 
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -129,11 +126,13 @@ WinMainWindow::WinMainWindow(HINSTANCE instance, const wchar_t* instance_name)
 }
 
 void WinMainWindow::ApplyDpi() {
-  HFONT old = font_;
-  font_ = CreateFontW(-static_cast<int>(std::lround(9.75 * dpi_ / 72.0)), 0, 0, 0, FW_NORMAL, FALSE,
-                      FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Wide(kFormFontName).c_str());
-  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  // The font in use stays alive until every control has the new one.
+  GdiObject<HFONT> old = std::move(font_);
+  font_.reset(CreateFontW(-static_cast<int>(std::lround(kFormFontPoints * dpi_ / 72.0)), 0, 0, 0,
+                          FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                          Wide(kFormFontName).c_str()));
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   for (const ControlLayout& layout : FormControls()) {
     // Positions inside a frame count from the frame's corner.
     int left = layout.left;
@@ -145,15 +144,13 @@ void WinMainWindow::ApplyDpi() {
     HWND child = controls_[Index(layout.id)];
     ::SetWindowPos(child, nullptr, Px(left), Px(top), Px(layout.width), Px(layout.height),
                    SWP_NOZORDER | SWP_NOACTIVATE);
-    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
   }
-  if (old) DeleteObject(old);
 }
 
 WinMainWindow::~WinMainWindow() {
+  // The window goes first: its controls use the font and its class the icon.
   if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
-  if (font_) DeleteObject(font_);
-  if (icon_) DestroyIcon(icon_);
 }
 
 int WinMainWindow::Px(int twips) const {

@@ -11,6 +11,7 @@
 #include "common/event_pump.h"
 #include "common/form_layout.h"
 #include "common/main_window.h"
+#include "win32/owned_handle.h"
 #include "win32/single_instance.h"
 
 namespace trel::win32 {
@@ -66,8 +67,8 @@ class WinMainWindow final : public MainWindow, public EventPump {
   SingleInstance instance_;
   HWND hwnd_ = nullptr;
   HWND tooltip_ = nullptr;
-  HFONT font_ = nullptr;
-  HICON icon_ = nullptr;
+  GdiObject<HFONT> font_;
+  IconHandle icon_;
   UINT dpi_ = 96;
   WindowEvents* events_ = nullptr;
   std::array<HWND, kControlCount> controls_{};

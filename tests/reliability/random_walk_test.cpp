@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <random>
 
+#include "csv_reader.h"
 #include "oracle.h"
 #include "tool_fixture.h"
+#include "walk/log_row.h"
 #include "walk/processing_log.h"
 
 namespace trel::test {
@@ -46,45 +48,6 @@ struct Totals {
   long long targets_by_oracle = 0;
   int violations = 0;
 };
-
-// Splits a CSV text into rows of fields (quotes as CSV writes them).
-std::vector<std::vector<std::string>> ParseCsv(const std::string& text, bool& ok) {
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> row;
-  std::string field;
-  bool quoted = false;
-  ok = true;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field.push_back('"');
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field.push_back(c);
-      }
-    } else if (c == '"' && field.empty()) {
-      quoted = true;
-    } else if (c == '"') {
-      ok = false;
-    } else if (c == ',') {
-      row.push_back(field);
-      field.clear();
-    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      row.push_back(field);
-      rows.push_back(row);
-      row.clear();
-      field.clear();
-      ++i;
-    } else {
-      field.push_back(c);
-    }
-  }
-  if (quoted || !field.empty() || !row.empty()) ok = false;
-  return rows;
-}
 
 class RandomRun {
  public:
@@ -155,18 +118,17 @@ class RandomRun {
       }
     }
 
-    // The log: 17 columns per item row, one row per counted item in a test run.
+    // The log: a field per column in every item row, one row per counted item in a test run.
     std::size_t item_rows = 0;
     std::set<std::string> logged_files;
     for (const auto& entry : std::filesystem::directory_iterator(docs)) {
       if (entry.path().extension() != ".csv") continue;  // a page structure file
-      bool ok = false;
-      const auto rows = ParseCsv(FromCp932(ReadBytes(entry.path().string())), ok);
-      Check(ok, "the log does not parse as CSV");
-      for (const auto& row : rows) {
+      const auto rows = ReadCsv(FromCp932(ReadBytes(entry.path().string())));
+      Check(rows.has_value(), "the log does not parse as CSV");
+      for (const auto& row : rows.value_or(CsvRows{})) {
         if (row[0] == "No." || row[0] == "情報にアクセス不可 再トライ") continue;
         ++item_rows;
-        Check(row.size() == 17u, "a log row without 17 columns: " + row[0]);
+        Check(row.size() == kLogColumns.size(), "a log row without a field per column: " + row[0]);
         // Every item has a file name of its own ("x.jpg" belongs to odd panels only).
         if (row.size() > 9 && !row[9].empty() && row[9] != "x.jpg")
           Check(logged_files.insert(row[9]).second, "an item logged twice: " + row[9]);

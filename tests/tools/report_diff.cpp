@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "common/json.h"
+#include "csv_reader.h"
 
 namespace {
 
@@ -60,21 +62,16 @@ std::string Text(const JsonValue* v) {
   return {};
 }
 
-// The log's lines without the read-at column (the third) of the item rows.
-std::vector<std::string> LogRows(const std::string& bytes) {
-  std::vector<std::string> rows;
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    std::size_t end = bytes.find("\r\n", pos);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(pos, end - pos);
-    pos = end + 2;
-    const std::size_t first = line.find(',');
-    const std::size_t second = first == std::string::npos ? first : line.find(',', first + 1);
-    const std::size_t third = second == std::string::npos ? second : line.find(',', second + 1);
-    if (!line.empty() && line[0] >= '0' && line[0] <= '9' && third != std::string::npos)
-      line.erase(second + 1, third - second - 1);
-    rows.push_back(line);
+// The log's rows, the read-at field (the third) of the item rows left empty; nothing when the
+// bytes are not CSV.
+std::optional<trel::test::CsvRows> LogRows(const std::string& bytes) {
+  auto rows = trel::test::ReadCsv(bytes);
+  if (!rows) return rows;
+  for (auto& row : *rows) {
+    const bool item_row =
+        !row.empty() && !row[0].empty() &&
+        std::all_of(row[0].begin(), row[0].end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (item_row && row.size() > 2) row[2].clear();
   }
   return rows;
 }
@@ -161,10 +158,10 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < count[0]; ++i) {
       const auto a = LogRows(ReadFile(LocalPath(logs[0]->items[i].text, prefix)));
       const auto b = LogRows(ReadFile(LocalPath(logs[1]->items[i].text, prefix)));
-      if (a != b) {
+      if (!a || !b || a != b) {
         ++differences;
-        std::cout << "log " << i + 1 << " differs (" << a.size() << " against " << b.size()
-                  << " lines)\n";
+        std::cout << "log " << i + 1 << " differs (" << (a ? a->size() : 0) << " against "
+                  << (b ? b->size() : 0) << " lines" << (a && b ? "" : ", not CSV") << ")\n";
       }
     }
   }

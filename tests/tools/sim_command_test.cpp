@@ -11,6 +11,7 @@
 #include "sim/sim_text.h"
 #include "sim/sim_world.h"
 #include "tool_fixture.h"
+#include "walk/log_row.h"
 #include "walk/page_structure.h"
 #include "walk/processing_log.h"
 
@@ -95,7 +96,7 @@ TEST_F(SimCommand, RealRunDeletesTheTargets) {
   const std::string bytes = ReadBytes(log);
   sim::Cp932Encoding cp932;
   const std::string expected =
-      cp932.ToAnsi(std::string(kLogHeader)) + "\r\n" +
+      cp932.ToAnsi(LogHeader()) + "\r\n" +
       cp932.ToAnsi(
           "1,写真,2025/03/01 9:05:03,2024年5月1日 水 10:00,Pixel 8,,,,,a.jpg,,,"
           "Pixel 8からアップロード,1 MB,削除実行,,―") +

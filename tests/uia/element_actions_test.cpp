@@ -5,6 +5,8 @@
 namespace trel::test {
 namespace {
 
+using namespace std::chrono_literals;
+
 using uia::TreeScope;
 
 class ElementActions : public UiaFixture {
@@ -129,17 +131,17 @@ TEST_F(ElementActions, PollAliveWithZeroLimitReadsOnceWithoutSleeping) {
   auto a = parent_node->Add(uia::kText, "a");
   const int64_t sleeps = clock.sleep_calls();
   const int64_t reads = tree.name_reads;
-  EXPECT_TRUE(uia::uiPollAlive(ctx, tree.Wrap(a), 0, 25));
+  EXPECT_TRUE(uia::uiPollAlive(ctx, tree.Wrap(a), 0ms, 25ms));
   EXPECT_EQ(clock.sleep_calls(), sleeps);
   EXPECT_EQ(tree.name_reads, reads + 1);
   a->KillAt(clock.NowUs());
-  EXPECT_FALSE(uia::uiPollAlive(ctx, tree.Wrap(a), 0, 25));
+  EXPECT_FALSE(uia::uiPollAlive(ctx, tree.Wrap(a), 0ms, 25ms));
 }
 
 TEST_F(ElementActions, PollAliveOnAnAnsweringElementCostsOneInterval) {
   auto a = parent_node->Add(uia::kText, "a");
   const int64_t start = clock.NowUs();
-  EXPECT_TRUE(uia::uiPollAlive(ctx, tree.Wrap(a), 5000, 25));
+  EXPECT_TRUE(uia::uiPollAlive(ctx, tree.Wrap(a), 5000ms, 25ms));
   EXPECT_DOUBLE_EQ(ElapsedMsSince(start), 25.0);
 }
 
@@ -148,7 +150,7 @@ TEST_F(ElementActions, PollAliveOnNothingSleepsToTheLimitWithoutLettingEventsThr
   clock.AtTime(100'000, [&] { end_clicked = true; });
   const int64_t pumps = clock.pump_calls();
   const int64_t start = clock.NowUs();
-  EXPECT_FALSE(uia::uiPollAlive(ctx, nullptr, 5000, 25));
+  EXPECT_FALSE(uia::uiPollAlive(ctx, nullptr, 5000ms, 25ms));
   EXPECT_DOUBLE_EQ(ElapsedMsSince(start), 5000.0);
   EXPECT_EQ(clock.pump_calls(), pumps);
   EXPECT_FALSE(end_clicked);  // seen only once events are let through again
@@ -159,7 +161,7 @@ TEST_F(ElementActions, PollAliveOnNothingSleepsToTheLimitWithoutLettingEventsThr
 TEST_F(ElementActions, PollAliveWaitsForAnElementThatAnswersLate) {
   auto a = parent_node->Add(uia::kButton, "trash");
   a->silent_until = 110'000;
-  EXPECT_TRUE(uia::uiPollAlive(ctx, tree.Wrap(a), 5000, 25));
+  EXPECT_TRUE(uia::uiPollAlive(ctx, tree.Wrap(a), 5000ms, 25ms));
   EXPECT_EQ(clock.NowUs(), 150'000);  // answers at 125 ms, then one more interval
 }
 

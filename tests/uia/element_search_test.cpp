@@ -5,12 +5,14 @@
 namespace trel::test {
 namespace {
 
+using namespace std::chrono_literals;
+
 using uia::TreeScope;
 
 class ElementSearch : public UiaFixture {};
 
 struct LookCase {
-  int32_t limit_ms;
+  std::chrono::milliseconds limit;
   bool present;
   int64_t looks;
   bool found;
@@ -23,7 +25,7 @@ TEST_P(FindFirstLooks, TimeLimitDecidesTheNumberOfLooks) {
   if (c.present) parent_node->Add(uia::kButton, "OK");
   uia::ElementRef out;
   const bool found = uia::uiFindElement(ctx, out, {.name = "OK", .control_type = uia::kButton},
-                                        TreeScope::Children, parent, c.limit_ms);
+                                        TreeScope::Children, parent, c.limit);
   EXPECT_EQ(found, c.found);
   EXPECT_EQ(tree.find_first_calls, c.looks);
   EXPECT_EQ(out != nullptr, c.found);
@@ -31,17 +33,17 @@ TEST_P(FindFirstLooks, TimeLimitDecidesTheNumberOfLooks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, FindFirstLooks,
-    ::testing::Values(LookCase{0, true, 0, false}, LookCase{-5, true, 0, false},
-                      LookCase{5, true, 1, true}, LookCase{10, true, 1, true},
-                      LookCase{10, false, 1, false}, LookCase{11, false, 2, false},
-                      LookCase{25, false, 3, false}, LookCase{1000, false, 100, false},
-                      LookCase{1000, true, 1, true}));
+    ::testing::Values(LookCase{0ms, true, 0, false}, LookCase{-5ms, true, 0, false},
+                      LookCase{5ms, true, 1, true}, LookCase{10ms, true, 1, true},
+                      LookCase{10ms, false, 1, false}, LookCase{11ms, false, 2, false},
+                      LookCase{25ms, false, 3, false}, LookCase{1000ms, false, 100, false},
+                      LookCase{1000ms, true, 1, true}));
 
 TEST_F(ElementSearch, FindAllWithZeroLimitLooksOnceAndAcceptsAnEmptyList) {
   uia::ElementListRef out;
   EXPECT_TRUE(uia::uiFindElements(
       ctx, out, {.control_type = uia::kWindow, .class_name = "Chrome_WidgetWin_1"},
-      TreeScope::Children, parent, 0));
+      TreeScope::Children, parent, 0ms));
   EXPECT_EQ(tree.find_all_calls, 1);
   ASSERT_TRUE(out);
   EXPECT_EQ(out->Length().value, 0);
@@ -51,7 +53,7 @@ TEST_F(ElementSearch, FindAllLooksAgainWhileTheListIsEmpty) {
   auto late = parent_node->Add(uia::kText, "row");
   late->born_at = 45'000;  // appears at 45 ms
   uia::ElementListRef out;
-  EXPECT_TRUE(uia::uiFindElements(ctx, out, {.name = "row"}, TreeScope::Children, parent, 1000));
+  EXPECT_TRUE(uia::uiFindElements(ctx, out, {.name = "row"}, TreeScope::Children, parent, 1000ms));
   ASSERT_TRUE(out);
   EXPECT_EQ(out->Length().value, 1);
   EXPECT_EQ(tree.find_all_calls, 5);  // at 10, 20, 30, 40 and 50 ms
@@ -63,7 +65,7 @@ TEST_F(ElementSearch, EFailIsRetriedUntilTheLimit) {
   uia::ElementRef out;
   const int64_t start = clock.NowUs();
   EXPECT_FALSE(uia::uiFindElement(ctx, out, {.name = "OK", .control_type = uia::kButton},
-                                  TreeScope::Children, parent, 100));
+                                  TreeScope::Children, parent, 100ms));
   EXPECT_EQ(tree.find_first_calls, 10);
   EXPECT_DOUBLE_EQ(ElapsedMsSince(start), 100.0);
   EXPECT_FALSE(out);
@@ -74,7 +76,7 @@ TEST_F(ElementSearch, EFailOnceThenFound) {
   tree.FailFinds(1, uia::kEFail);
   uia::ElementRef out;
   EXPECT_TRUE(uia::uiFindElement(ctx, out, {.name = "OK", .control_type = uia::kButton},
-                                 TreeScope::Children, parent, 100));
+                                 TreeScope::Children, parent, 100ms));
   EXPECT_EQ(tree.find_first_calls, 2);
 }
 
@@ -83,12 +85,12 @@ TEST_F(ElementSearch, AnyOtherFailureEndsTheSearchAtOnce) {
   tree.FailFinds(1, uia::kEInvalidArg);
   uia::ElementRef out;
   EXPECT_FALSE(uia::uiFindElement(ctx, out, {.name = "OK", .control_type = uia::kButton},
-                                  TreeScope::Children, parent, 1000));
+                                  TreeScope::Children, parent, 1000ms));
   EXPECT_EQ(tree.find_first_calls, 1);
 
   tree.FailFinds(1, uia::kElementNotAvailable);
   uia::ElementListRef list;
-  EXPECT_FALSE(uia::uiFindElements(ctx, list, {.name = "OK"}, TreeScope::Children, parent, 1000));
+  EXPECT_FALSE(uia::uiFindElements(ctx, list, {.name = "OK"}, TreeScope::Children, parent, 1000ms));
   EXPECT_EQ(tree.find_all_calls, 1);
 }
 
@@ -96,17 +98,17 @@ TEST_F(ElementSearch, ParentThatDoesNotAnswerCostsASecondAndNoLook) {
   parent_node->silent_until = sim::SimNode::kNever;
   uia::ElementRef out;
   const int64_t start = clock.NowUs();
-  EXPECT_FALSE(uia::uiFindElement(ctx, out, {.name = "OK"}, TreeScope::Children, parent, 1000));
+  EXPECT_FALSE(uia::uiFindElement(ctx, out, {.name = "OK"}, TreeScope::Children, parent, 1000ms));
   EXPECT_NEAR(ElapsedMsSince(start), 1000.0, 10.0);
   uia::ElementListRef list;
-  EXPECT_FALSE(uia::uiFindElements(ctx, list, {.name = "OK"}, TreeScope::Children, parent, 1000));
+  EXPECT_FALSE(uia::uiFindElements(ctx, list, {.name = "OK"}, TreeScope::Children, parent, 1000ms));
   EXPECT_EQ(tree.find_first_calls + tree.find_all_calls, 0);
 }
 
 TEST_F(ElementSearch, NoParentFailsAtOnce) {
   uia::ElementRef out;
   const int64_t start = clock.NowUs();
-  EXPECT_FALSE(uia::uiFindElement(ctx, out, {.name = "OK"}, TreeScope::Children, nullptr, 1000));
+  EXPECT_FALSE(uia::uiFindElement(ctx, out, {.name = "OK"}, TreeScope::Children, nullptr, 1000ms));
   EXPECT_EQ(clock.NowUs(), start);
   EXPECT_EQ(tree.find_first_calls, 0);
 }
@@ -117,7 +119,7 @@ TEST_F(ElementSearch, FoundElementThatDoesNotAnswerIsFalseButKept) {
   uia::ElementRef out;
   const int64_t start = clock.NowUs();
   EXPECT_FALSE(uia::uiFindElement(ctx, out, {.name = "OK", .control_type = uia::kButton},
-                                  TreeScope::Children, parent, 1000));
+                                  TreeScope::Children, parent, 1000ms));
   EXPECT_TRUE(out);
   EXPECT_NEAR(ElapsedMsSince(start), 1010.0, 10.0);
 }
@@ -127,7 +129,7 @@ TEST_F(ElementSearch, ElementThatAppearsLateIsFound) {
   late->born_at = 300'000;
   uia::ElementRef out;
   EXPECT_TRUE(uia::uiFindElement(ctx, out, {.name = "OK", .control_type = uia::kButton},
-                                 TreeScope::Children, parent, 1000));
+                                 TreeScope::Children, parent, 1000ms));
   EXPECT_EQ(clock.NowUs(), 300'000);
 }
 
@@ -156,7 +158,7 @@ TEST_P(Criteria, MatchExactlyAndSkipBlankCriteria) {
                       .control_type = uia::kText,
                       .automation_id = c.automation_id,
                       .class_name = c.class_name},
-                     TreeScope::Children, parent, 10);
+                     TreeScope::Children, parent, 10ms);
   EXPECT_EQ(out ? out->CurrentName().value : std::string(), c.expect_found);
 }
 
@@ -179,9 +181,9 @@ TEST_F(ElementSearch, SubtreeFindsDescendantsInDocumentOrder) {
   parent_node->Add(uia::kButton, "deep");
   uia::ElementRef out;
   ASSERT_TRUE(uia::uiFindElement(ctx, out, {.name = "deep", .control_type = uia::kButton},
-                                 TreeScope::Subtree, parent, 10));
-  ASSERT_TRUE(uia::uiFindElement(ctx, out, {.name = "inner"}, TreeScope::Subtree, parent, 10));
-  EXPECT_FALSE(uia::uiFindElement(ctx, out, {.name = "inner"}, TreeScope::Children, parent, 10));
+                                 TreeScope::Subtree, parent, 10ms));
+  ASSERT_TRUE(uia::uiFindElement(ctx, out, {.name = "inner"}, TreeScope::Subtree, parent, 10ms));
+  EXPECT_FALSE(uia::uiFindElement(ctx, out, {.name = "inner"}, TreeScope::Children, parent, 10ms));
 }
 
 TEST_F(ElementSearch, NoCriterionOrBrokenConditionsGiveNoConditionAndFalse) {
@@ -190,20 +192,20 @@ TEST_F(ElementSearch, NoCriterionOrBrokenConditionsGiveNoConditionAndFalse) {
   EXPECT_EQ(uia::uiBuildCondition(ctx, {.name = "a", .control_type = uia::kText}), nullptr);
   uia::ElementRef out;
   EXPECT_FALSE(uia::uiFindElement(ctx, out, {.name = "a", .control_type = uia::kText},
-                                  TreeScope::Children, parent, 1000));
+                                  TreeScope::Children, parent, 1000ms));
   EXPECT_EQ(tree.find_first_calls, 0);
 }
 
 TEST_F(ElementSearch, WaitAliveOnLists) {
   uia::ElementListRef none;
-  EXPECT_FALSE(uia::uiWaitAlive(ctx, none, 1000));
+  EXPECT_FALSE(uia::uiWaitAlive(ctx, none, 1000ms));
   auto a = parent_node->Add(uia::kText, "a");
   uia::ElementListRef list;
-  ASSERT_TRUE(uia::uiFindElements(ctx, list, {.name = "a"}, TreeScope::Children, parent, 10));
-  EXPECT_TRUE(uia::uiWaitAlive(ctx, list, 1000));
+  ASSERT_TRUE(uia::uiFindElements(ctx, list, {.name = "a"}, TreeScope::Children, parent, 10ms));
+  EXPECT_TRUE(uia::uiWaitAlive(ctx, list, 1000ms));
   a->KillAt(clock.NowUs());
   const int64_t start = clock.NowUs();
-  EXPECT_FALSE(uia::uiWaitAlive(ctx, list, 1000));
+  EXPECT_FALSE(uia::uiWaitAlive(ctx, list, 1000ms));
   EXPECT_NEAR(ElapsedMsSince(start), 1000.0, 10.0);
 }
 
@@ -214,7 +216,7 @@ TEST_F(ElementSearch, SearchAcrossMidnightMeasuresItsTime) {
   ASSERT_TRUE(uia::uiInit(late_ctx));
   uia::ElementRef out;
   EXPECT_FALSE(uia::uiFindElement(late_ctx, out, {.name = "none"}, TreeScope::Children,
-                                  late_tree.Wrap(late_tree.desktop()), 2000));
+                                  late_tree.Wrap(late_tree.desktop()), 2000ms));
   EXPECT_EQ(late_tree.find_first_calls, 200);
   EXPECT_EQ(late_clock.LocalNow().date.days, 45001);
 }
@@ -225,7 +227,7 @@ TEST_F(ElementSearch, InitTwiceChangesNothing) {
   EXPECT_TRUE(uia::uiInit(ctx));
   EXPECT_EQ(ctx.elmDesktop, desktop);
   EXPECT_EQ(ctx.ControlWalker, walker);
-  EXPECT_EQ(ctx.DefaultWaitSec, 10);
+  EXPECT_EQ(ctx.DefaultWait, 10s);
 }
 
 TEST_F(ElementSearch, InitWithoutAutomationReportsIt) {
@@ -236,7 +238,7 @@ TEST_F(ElementSearch, InitWithoutAutomationReportsIt) {
   EXPECT_FALSE(uia::uiInit(x));
   EXPECT_FALSE(x.Initialized);
   uia::ElementRef out;
-  EXPECT_FALSE(uia::uiFindElement(x, out, {.name = "a"}, TreeScope::Children, x.elmDesktop, 10));
+  EXPECT_FALSE(uia::uiFindElement(x, out, {.name = "a"}, TreeScope::Children, x.elmDesktop, 10ms));
 }
 
 TEST_F(ElementSearch, EndClickedDuringASearchIsSeen) {
@@ -247,7 +249,7 @@ TEST_F(ElementSearch, EndClickedDuringASearchIsSeen) {
     seen_at = clock.NowUs();
   });
   uia::ElementRef out;
-  uia::uiFindElement(ctx, out, {.name = "none"}, TreeScope::Children, parent, 200);
+  uia::uiFindElement(ctx, out, {.name = "none"}, TreeScope::Children, parent, 200ms);
   EXPECT_TRUE(end_clicked);
   EXPECT_EQ(seen_at, 50'000);
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "csv_reader.h"
 #include "walk/log_row.h"
 #include "walk/text_before.h"
 #include "walk/viewer_fixture.h"
@@ -39,18 +40,6 @@ class JudgeFixture : public ViewerFixture {
   }
 };
 
-std::vector<std::string> Fields(const std::string& row) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t comma = row.find(',', start);
-    fields.push_back(row.substr(start, comma - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  return fields;
-}
-
 struct Case {
   const char* name;
   std::function<void(sim::SimItem&)> item;
@@ -76,7 +65,9 @@ TEST_P(Verdicts, FollowTheReadingOrder) {
   EXPECT_EQ(v.target, c.target);
   EXPECT_EQ(v.past_end, c.past_end);
   EXPECT_EQ(v.info.ErrorText, c.error);
-  EXPECT_EQ(Fields(v.row).size(), 16u);
+  const auto fields = ReadCsvRow(v.row);
+  ASSERT_TRUE(fields.has_value()) << v.row;
+  EXPECT_EQ(fields->size(), kRecordFields);
   EXPECT_EQ(v.info.Action, c.target ? "削除対象" : "");
   EXPECT_EQ(Shown("処理エラー"), !c.judged);
 }

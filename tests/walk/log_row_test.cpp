@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "csv_reader.h"
 #include "sim/sim_text.h"
 
 namespace trel::test {
@@ -31,6 +32,16 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"\tx", "\tx", "'\tx"}, FieldCase{"\rx", "\"\rx\"", "\"'\rx\""},
                       FieldCase{"=a,b", "\"=a,b\"", "\"'=a,b\""}, FieldCase{"a=b", "a=b", "a=b"},
                       FieldCase{" =x", " =x", " =x"}));
+
+// The header, the retry line and a numbered line, as a reader of the log finds them.
+TEST(LogRow, LinesOfTheLog) {
+  EXPECT_EQ(LogHeader(),
+            "No.,タイプ,取得日時,タイムスタンプ,カメラ名,絞りA,露出EV,焦点距離f,ISO,ファイル名,"
+            "解像度MP,画像サイズ,保存元,ファイルサイズ,処理,エラー内容,容量カウント外");
+  EXPECT_EQ(RetryLine(), "情報にアクセス不可 再トライ,,,,,,,,,,,,,,,");
+  EXPECT_EQ(NumberedRow(12, BuildRow(ItemInfo{})), "12,,,,,,,,,,,,,,,,");
+  EXPECT_EQ(ReadCsvRow(NumberedRow(12, BuildRow(ItemInfo{})))->size(), kLogColumns.size());
+}
 
 TEST(LogRow, SixteenFieldsInColumnOrder) {
   ItemInfo info;

@@ -1,13 +1,14 @@
 #include "walk/walk_items.h"
 
 #include "sim/sim_text.h"
+#include "walk/log_row.h"
 #include "walk/processing_log.h"
 #include "walk/walk_fixture.h"
 
 namespace trel::test {
 namespace {
 
-const std::string kHeader(kLogHeader);
+const std::string kHeader = LogHeader();
 
 std::vector<sim::SimItem> SmallLibrary() {
   sim::SimItem free = Photo("p2", "2024年4月2日");

@@ -30,11 +30,13 @@ using namespace trel;
 class ScenarioClock final : public Clock {
  public:
   explicit ScenarioClock(std::optional<DateTime> start) : start_(start), t0_(real_.WaitClock()) {}
-  int64_t WaitClock() override { return real_.WaitClock(); }
-  void Sleep(int milliseconds) override { real_.Sleep(milliseconds); }
+  WaitTime WaitClock() override { return real_.WaitClock(); }
+  void Sleep(std::chrono::milliseconds duration) override { real_.Sleep(duration); }
   DateTime LocalNow() override {
     if (!start_) return real_.LocalNow();
-    const int64_t seconds = start_->seconds + (real_.WaitClock() - t0_) / 1'000'000;
+    const int64_t seconds =
+        start_->seconds +
+        std::chrono::duration_cast<std::chrono::seconds>(Elapsed(real_, t0_)).count();
     return DateTime{Date{start_->date.days + static_cast<int32_t>(seconds / 86400)},
                     static_cast<int32_t>(seconds % 86400)};
   }
@@ -42,7 +44,7 @@ class ScenarioClock final : public Clock {
  private:
   win32::WinClock real_;
   std::optional<DateTime> start_;
-  int64_t t0_;
+  WaitTime t0_;
 };
 
 // No window of its own: the simulated window's events run when they happen.

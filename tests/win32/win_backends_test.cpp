@@ -150,13 +150,14 @@ TEST(WinClock, TenMillisecondSleepsAddUpToWhatTheyAsk) {
   for (const bool high_resolution : {true, false}) {
     win32::WinClock clock(high_resolution);
     std::vector<double> ms;
-    const int64_t first = clock.WaitClock();
+    using Ms = std::chrono::duration<double, std::milli>;
+    const WaitTime first = clock.WaitClock();
     for (int i = 0; i < 100; ++i) {
-      const int64_t start = clock.WaitClock();
-      clock.Sleep(10);
-      ms.push_back(static_cast<double>(clock.WaitClock() - start) / 1000.0);
+      const WaitTime start = clock.WaitClock();
+      clock.Sleep(std::chrono::milliseconds(10));
+      ms.push_back(Ms(Elapsed(clock, start)).count());
     }
-    const double total = static_cast<double>(clock.WaitClock() - first) / 1000.0;
+    const double total = Ms(Elapsed(clock, first)).count();
     std::sort(ms.begin(), ms.end());
     std::printf(
         "100 sleeps of 10 ms (%s): total %.1f ms, median %.2f ms, worst %.2f ms, "

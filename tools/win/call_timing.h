@@ -46,17 +46,17 @@ class CallTiming final : public Clock, public EventPump, public FileAppender {
   }
   bool on() const { return !path_.empty(); }
 
-  int64_t WaitClock() override {
+  WaitTime WaitClock() override {
     ++reads_;
     return clock_.WaitClock();
   }
-  void Sleep(int milliseconds) override {
-    const int64_t t0 = clock_.WaitClock();
-    clock_.Sleep(milliseconds);
-    const int64_t t1 = clock_.WaitClock();
+  void Sleep(std::chrono::milliseconds duration) override {
+    const int64_t t0 = NowUs();
+    clock_.Sleep(duration);
+    const int64_t t1 = NowUs();
     Mark(t0, t1, true);
     ++sleeps_;
-    asked_ms_ += milliseconds;
+    asked_ms_ += duration.count();
     slept_us_ += static_cast<double>(t1 - t0);
   }
   DateTime LocalNow() override { return clock_.LocalNow(); }
@@ -64,16 +64,16 @@ class CallTiming final : public Clock, public EventPump, public FileAppender {
     return files_.Create(path, bytes);
   }
   bool Append(const std::string& path, const std::string& bytes) override {
-    const int64_t t0 = clock_.WaitClock();
+    const int64_t t0 = NowUs();
     const bool ok = files_.Append(path, bytes);
     ++appends_;
-    append_us_ += static_cast<double>(clock_.WaitClock() - t0);
+    append_us_ += static_cast<double>(NowUs() - t0);
     return ok;
   }
   void DoEvents() override {
-    const int64_t t0 = clock_.WaitClock();
+    const int64_t t0 = NowUs();
     pump_.DoEvents();
-    const int64_t t1 = clock_.WaitClock();
+    const int64_t t1 = NowUs();
     Mark(t0, t1, false);
     const double took = static_cast<double>(t1 - t0);
     ++pumps_;
@@ -89,6 +89,7 @@ class CallTiming final : public Clock, public EventPump, public FileAppender {
   int64_t first_ = 0, last_ = 0;
   // The span runs from the first sleep (the first wait on the page, after the boxes that open a
   // run) to the last sleep or pump.
+  int64_t NowUs() { return clock_.WaitClock().time_since_epoch().count(); }
   void Mark(int64_t t0, int64_t t1, bool sleep) {
     if (first_ == 0 && sleep) first_ = t0;
     if (first_ != 0) last_ = t1;
