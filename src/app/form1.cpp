@@ -14,6 +14,7 @@ namespace trel {
 namespace {
 
 const std::string kTitleSettingsCheck = "設定チェック";
+constexpr std::string_view kStartStatus = "条件を設定し処理ボタンを押下してください。";
 
 std::optional<Date> BoxDate(MainWindow& window, Ctl box) {
   auto value = ReadDate(window.Text(box));
@@ -21,10 +22,6 @@ std::optional<Date> BoxDate(MainWindow& window, Ctl box) {
   return value->date;
 }
 
-}  // namespace
-
-namespace {
-constexpr std::string_view kStartStatus = "条件を設定し処理ボタンを押下してください。";
 }  // namespace
 
 Form1::Form1(WalkContext& walk) : w_(walk), window_(walk.window), run_(walk.run) {
@@ -153,28 +150,29 @@ bool Form1::CheckSettings() {
         return false;
     }
   }
-  // Date range.
-  Date start = kLatestDate;
-  Date end = kEarliestDate;
+  // The range: its newest day (開始日) and its oldest (終了日), given in either order.
+  Date newest = kLatestDate;
+  Date oldest = kEarliestDate;
   if (win.Checked(Ctl::chkDate)) {
-    auto start_box = BoxDate(win, Ctl::txtStartDate);
-    auto end_box = BoxDate(win, Ctl::txtEndDate);
-    if (!start_box && !end_box) {
+    auto newest_box = BoxDate(win, Ctl::txtStartDate);
+    auto oldest_box = BoxDate(win, Ctl::txtEndDate);
+    if (!newest_box && !oldest_box) {
       win.SetFocus(Ctl::txtStartDate);
       win.ShowMessage("期間を指定する場合、少なくとも開始/終了のいずれかは指定してください。",
                       MsgButtons::OK, MsgIcon::Information, kTitleSettingsCheck);
       return false;
     }
-    if (start_box && end_box && *end_box > *start_box) {
-      const std::string start_text = win.Text(Ctl::txtStartDate);
+    if (newest_box && oldest_box && *oldest_box > *newest_box) {
+      const std::string newest_text = win.Text(Ctl::txtStartDate);
       win.SetText(Ctl::txtStartDate, win.Text(Ctl::txtEndDate));
-      win.SetText(Ctl::txtEndDate, start_text);
-      std::swap(start_box, end_box);
+      win.SetText(Ctl::txtEndDate, newest_text);
+      std::swap(newest_box, oldest_box);
     }
-    if (start_box) start = *start_box;
-    if (end_box) end = *end_box;
+    if (newest_box) newest = *newest_box;
+    if (oldest_box) oldest = *oldest_box;
   }
-  // Name lists.
+  // The camera and sharer limits' name lists; a limit switched on with an empty list is switched
+  // off, and the user told so.
   auto names = [&](Ctl check, Ctl box, const char* message, const char* title) {
     std::set<std::string> result;
     if (!win.Checked(check)) return result;
@@ -189,7 +187,7 @@ bool Form1::CheckSettings() {
   };
   std::set<std::string> cameras = names(Ctl::chkCameraName, Ctl::txtCameraName,
                                         "カメラ名のチェックをオフにしました。", "カメラ名");
-  std::set<std::string> owners =
+  std::set<std::string> sharers =
       names(Ctl::chkOwner, Ctl::txtOwner, "共有者限定のチェックをオフにしました。", "共有者限定");
 
   RunSettings& s = run_.Settings;
@@ -199,12 +197,12 @@ bool Form1::CheckSettings() {
   s.Other = win.Checked(Ctl::chkOther);
   s.Owner = win.Checked(Ctl::chkOwner);
   s.NotOwner = win.Checked(Ctl::chkNotOwner);
-  s.OwnerNames = std::move(owners);
+  s.OwnerNames = std::move(sharers);
   s.CameraName = win.Checked(Ctl::chkCameraName);
   s.NotCameraName = win.Checked(Ctl::chkNotCameraName);
   s.CameraNames = std::move(cameras);
-  s.StartDate = start;
-  s.EndDate = end;
+  s.StartDate = newest;
+  s.EndDate = oldest;
   s.DelFreeUse = win.Checked(Ctl::chkDelFreeUse);
   return true;
 }

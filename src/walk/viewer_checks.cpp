@@ -83,8 +83,9 @@ bool PrepareViewer(WalkContext& w) {
   auto& elm = w.run.elm;
   if (!edge::edGetDocument(ctx, w.ids, elm.elmEdgeWindow, elm.elmDocument))
     return ProcessingError(w, "EdgeのDocument要素の取得に失敗しました。");
-  const std::string head = CharSubstr(NameOrEmpty(elm.elmDocument), 0, 2);
-  if (head != w.ids.photo && head != w.ids.video) {
+  // The document's name starts with the kind of the item the viewer shows.
+  const std::string document_name = NameOrEmpty(elm.elmDocument);
+  if (!document_name.starts_with(w.ids.photo) && !document_name.starts_with(w.ids.video)) {
     BringFormToFront(w.window, ctx.pump);
     w.window.ShowMessage("開始動画、または開始写真が正しく選択されていません。\r\n現在の選択：" +
                              NameOrEmpty(elm.elmDocument),

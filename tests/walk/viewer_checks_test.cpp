@@ -42,6 +42,19 @@ TEST_F(ViewerChecks, FirstMatchingWindowAmongSeveralIsKept) {
             "写真 - Google フォト - 個人 - Microsoft Edge");
 }
 
+// The item's kind is known by its whole name, however long the identifiers file makes it.
+TEST_F(ViewerChecks, KindNamesFromTheIdentifiersAreRecognisedWhole) {
+  sim::SimBrowser browser;
+  browser.page.photo = "Photo";
+  browser.page.video = "Video";
+  Open({Photo("p1", "2024年5月1日")}, browser);
+  world.tool->ids.photo = "Photo";
+  world.tool->ids.video = "Video";
+  ASSERT_TRUE(CheckActivePhotosPage(walk()));
+  EXPECT_TRUE(PrepareViewer(walk()));
+  EXPECT_FALSE(Shown("選択エラー"));
+}
+
 TEST_F(ViewerChecks, NoBrowserWindowIsAPageError) {
   sim::SimBrowser browser;
   browser.photos_window = false;
