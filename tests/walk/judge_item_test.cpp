@@ -299,6 +299,35 @@ TEST_F(Judging, IsoFromTheUnnamedGroupAndOtherRowsSkipped) {
   EXPECT_EQ(v.info.Aperture, "");
 }
 
+struct ApertureCase {
+  const char* label;
+  const char* sign;
+  const char* row;
+  const char* aperture;
+};
+
+class Apertures : public JudgeFixture, public ::testing::WithParamInterface<ApertureCase> {};
+
+// The f-number is what follows the aperture label and its sign, whatever their lengths.
+TEST_P(Apertures, FNumberFollowsTheLabelAndSignOfTheIdentifiers) {
+  const ApertureCase& c = GetParam();
+  sim::SimItem item = Photo("p1", "2024年5月1日");
+  item.exif = {c.row};
+  const Verdict v = JudgeOne(item, Own, true, [&](sim::SimEdge&) {
+    world.tool->ids.aperture_label = c.label;
+    world.tool->ids.aperture_sign = c.sign;
+  });
+  EXPECT_EQ(v.info.Aperture, c.aperture);
+  EXPECT_TRUE(v.target);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Apertures,
+                         ::testing::Values(ApertureCase{"絞り値: ", "ƒ", "絞り値: ƒ/1.8", "f/1.8"},
+                                           ApertureCase{"絞り値: ", "ƒ", "絞り値: 1.8", "f1.8"},
+                                           ApertureCase{"Aperture: ", "ƒ", "Aperture: ƒ/2.8",
+                                                        "f/2.8"},
+                                           ApertureCase{"F-number ", "F", "F-number F4", "f4"}));
+
 struct RawCase {
   const char* name;
   std::vector<sim::SimRow> rows;
