@@ -19,11 +19,11 @@ namespace {
 using uia::ElementRef;
 using uia::TreeScope;
 
-enum class Way { NotTarget, Unreadable, Target };
+using Kind = Verdict::Kind;
 
-// What a step of the reading gives: nothing while the item may still be a target, or the way
-// the item is settled.
-using Settled = std::optional<Way>;
+// What a step of the reading gives: nothing while the item may still be a target, or the kind
+// of verdict that settles it.
+using Settled = std::optional<Kind>;
 
 std::optional<std::string> NameOf(const ElementRef& element) {
   if (!element) return std::nullopt;
@@ -56,23 +56,23 @@ class Judge {
  public:
   Judge(WalkContext& w, ItemInfo& info) : w_(w), ctx_(w.uia), s_(w.run.Settings), info_(info) {}
 
-  Way Run() {
+  // The kind of verdict; its reason is reason().
+  Kind Run() {
     for (auto step :
          {&Judge::ReadKind, &Judge::ReadDateRow, &Judge::ReadStorageNote, &Judge::ReadDetailRows,
           &Judge::ReadSizeRows, &Judge::ReadSource, &Judge::JudgeSource, &Judge::ReadFileSize}) {
       if (Settled settled = (this->*step)()) return *settled;
     }
-    return Way::Target;
+    return Kind::Target;
   }
 
-  bool past_end() const { return past_end_; }
   const std::string& reason() const { return reason_; }
 
  private:
   // The kind, from the browser window's title; the kind's setting is tested after the date.
   Settled ReadKind() {
     auto title = NameOf(w_.run.elm.elmEdgeWindow);
-    if (!title) return Way::Unreadable;
+    if (!title) return Kind::Unreadable;
     if (Contains(*title, w_.ids.photo)) {
       info_.Kind = w_.ids.photo;
       if (!s_.Picture) kind_left_out_ = "写真は処理対象にしていない";
@@ -89,9 +89,9 @@ class Judge {
   Settled ReadDateRow() {
     ElementRef date_row;
     if (!FindInList(date_row, {.control_type = uia::kButton, .class_name = w_.ids.date_row_class}))
-      return Way::Unreadable;
+      return Kind::Unreadable;
     auto date_name = NameOf(date_row);
-    if (!date_name) return Way::Unreadable;
+    if (!date_name) return Kind::Unreadable;
     w_.run.Judged.date_row = date_row;
     w_.run.Judged.date_name = *date_name;
     info_.Timestamp = *date_name;
@@ -101,8 +101,8 @@ class Judge {
     if (!taken) return Unreadable("撮影日が取得できない");
     if (taken->date > s_.StartDate) return Not("撮影日が開始日より新しい");
     if (taken->date < s_.EndDate) {
-      past_end_ = true;
-      return Not("撮影日が終了日より古い");
+      reason_ = "撮影日が終了日より古い";
+      return Kind::PastEnd;
     }
     if (!kind_left_out_.empty()) return Not(kind_left_out_);
     return std::nullopt;
@@ -116,9 +116,9 @@ class Judge {
     if (!uia::uiFindElements(ctx_, notes,
                              {.name = w_.ids.no_storage_note, .control_type = uia::kText},
                              TreeScope::Children, w_.run.elm.elmInfoList, 5ms))
-      return Way::Unreadable;
+      return Kind::Unreadable;
     auto note_count = notes->Length();
-    if (!note_count.ok()) return Way::Unreadable;
+    if (!note_count.ok()) return Kind::Unreadable;
     if (note_count.value > 0) {
       info_.FreeStorage = std::string(kFreeStorageYes);
       if (!s_.DelFreeUse) return Not("容量カウント外");
@@ -132,9 +132,9 @@ class Judge {
   Settled ReadDetailRows() {
     ElementRef first;
     if (!FindInList(first, {.control_type = uia::kGroup, .class_name = w_.ids.detail_row_class}))
-      return Way::Unreadable;
+      return Kind::Unreadable;
     auto name = NameOf(first);
-    if (!name) return Way::Unreadable;
+    if (!name) return Kind::Unreadable;
     if (Contains(*name, w_.ids.camera)) {
       info_.Camera = Trim(RemoveAll(*name, w_.ids.camera_label));
       if (s_.CameraName && !PassesLimit(s_.CameraNames, info_.Camera, s_.NotCameraName))
@@ -155,10 +155,10 @@ class Judge {
     ElementRef row = camera_row;
     for (int i = 0; i < 8 && !file_row_; ++i) {
       ElementRef next;
-      if (!uia::uiNextSibling(ctx_, next, row, 1)) return Way::Unreadable;
+      if (!uia::uiNextSibling(ctx_, next, row, 1)) return Kind::Unreadable;
       row = next;
       auto name = NameOf(row);
-      if (!name) return Way::Unreadable;
+      if (!name) return Kind::Unreadable;
       if (Contains(*name, w_.ids.aperture_label)) {
         std::string_view f_number = TextAfter(*name, w_.ids.aperture_label);
         if (f_number.starts_with(w_.ids.aperture_sign))
@@ -192,21 +192,21 @@ class Judge {
   // image instead.
   Settled ReadSizeRows() {
     ElementRef after_file;
-    if (!uia::uiNextSibling(ctx_, after_file, file_row_, 1)) return Way::Unreadable;
+    if (!uia::uiNextSibling(ctx_, after_file, file_row_, 1)) return Kind::Unreadable;
     auto after_type = TypeOf(after_file);
-    if (!after_type) return Way::Unreadable;
+    if (!after_type) return Kind::Unreadable;
     if (*after_type == uia::kImage) {
       last_size_row_ = file_row_;
       return std::nullopt;
     }
     auto megapixels = NameOf(after_file);
-    if (!megapixels) return Way::Unreadable;
+    if (!megapixels) return Kind::Unreadable;
     info_.Megapixels = *megapixels;
     if (!Contains(*megapixels, w_.ids.megapixels)) return Unreadable("解像度MPが取得できない");
     info_.Megapixels = RemoveAll(*megapixels, w_.ids.megapixels_label);
-    if (!uia::uiNextSibling(ctx_, last_size_row_, after_file, 1)) return Way::Unreadable;
+    if (!uia::uiNextSibling(ctx_, last_size_row_, after_file, 1)) return Kind::Unreadable;
     auto size = NameOf(last_size_row_);
-    if (!size) return Way::Unreadable;
+    if (!size) return Kind::Unreadable;
     info_.ImageSize = *size;
     if (!Contains(*size, w_.ids.size)) return Unreadable("画像サイズが取得できない");
     info_.ImageSize = RemoveAll(*size, w_.ids.size_label);
@@ -216,23 +216,23 @@ class Judge {
   // The source: the texts two rows after the size rows, joined. A backed-up item has none.
   Settled ReadSource() {
     ElementRef row;
-    if (!uia::uiNextSibling(ctx_, row, last_size_row_, 2)) return Way::Unreadable;
+    if (!uia::uiNextSibling(ctx_, row, last_size_row_, 2)) return Kind::Unreadable;
     auto first_name = NameOf(row);
     auto first_type = TypeOf(row);
-    if (!first_name || !first_type) return Way::Unreadable;
+    if (!first_name || !first_type) return Kind::Unreadable;
     if (*first_name == w_.ids.backed_up || *first_type != uia::kText) {
       info_.ErrorText = "削除判定情報なし";
       return Not("保存元がない (" + *first_name + ")");
     }
     while (true) {
       auto type = TypeOf(row);
-      if (!type) return Way::Unreadable;
+      if (!type) return Kind::Unreadable;
       if (*type != uia::kText) break;
       auto text = NameOf(row);
-      if (!text) return Way::Unreadable;
+      if (!text) return Kind::Unreadable;
       info_.Source += *text;
       ElementRef next;
-      if (!uia::uiNextSibling(ctx_, next, row, 1)) return Way::Unreadable;
+      if (!uia::uiNextSibling(ctx_, next, row, 1)) return Kind::Unreadable;
       row = next;
       ctx_.pump.DoEvents();
     }
@@ -262,12 +262,12 @@ class Judge {
   // The file size group right after the source texts, when there is one.
   Settled ReadFileSize() {
     ElementRef size_group;
-    if (!uia::uiNextSibling(ctx_, size_group, after_source_, 1)) return Way::Unreadable;
+    if (!uia::uiNextSibling(ctx_, size_group, after_source_, 1)) return Kind::Unreadable;
     auto size_type = TypeOf(size_group);
-    if (!size_type) return Way::Unreadable;
+    if (!size_type) return Kind::Unreadable;
     if (*size_type != uia::kGroup) return std::nullopt;
     auto file_size = NameOf(size_group);
-    if (!file_size) return Way::Unreadable;
+    if (!file_size) return Kind::Unreadable;
     info_.FileSize = *file_size;
     if (!Contains(*file_size, w_.ids.size)) return Unreadable("画像サイズが取得できない");
     info_.FileSize = RemoveAll(*file_size, w_.ids.file_size_label);
@@ -287,15 +287,15 @@ class Judge {
     w_.run.Judged.file_name = name;
   }
 
-  Way Unreadable(std::string_view error) {
+  Kind Unreadable(std::string_view error) {
     info_.ErrorText = std::string(error);
     reason_ = std::string(error);
-    return Way::Unreadable;
+    return Kind::Unreadable;
   }
 
-  Way Not(std::string why) {
+  Kind Not(std::string why) {
     reason_ = std::move(why);
-    return Way::NotTarget;
+    return Kind::NotTarget;
   }
 
   // A name list of the settings ("カメラ名", "共有者") that leaves the item out.
@@ -312,7 +312,6 @@ class Judge {
   ElementRef file_row_;
   ElementRef last_size_row_;  // the image size row, or the file row when there are none
   ElementRef after_source_;   // the first row after the source texts
-  bool past_end_ = false;
   std::string reason_;
 };
 
@@ -324,17 +323,13 @@ Judgement JudgeItem(WalkContext& w) {
   judgement.position = w.run.RunItems.size() - 1;
   ItemInfo& info = w.run.RunItems.back();
   Judge judge(w, info);
-  const Way way = judge.Run();
   Verdict& verdict = judgement.verdict;
-  verdict.kind = judge.past_end()        ? Verdict::Kind::PastEnd
-                 : way == Way::Target    ? Verdict::Kind::Target
-                 : way == Way::NotTarget ? Verdict::Kind::NotTarget
-                                         : Verdict::Kind::Unreadable;
+  verdict.kind = judge.Run();
   verdict.reason = judge.reason().empty() ? "情報パネルを読めない" : judge.reason();
   if (w.run.on_verdict) w.run.on_verdict(verdict);
-  if (way == Way::Target) {
+  if (verdict.kind == Kind::Target) {
     info.Action = std::string(w.run.TestMode ? kActionTest : kActionReal);
-  } else if (way == Way::Unreadable) {
+  } else if (verdict.kind == Kind::Unreadable) {
     const std::string text = "情報リストの要素取得に失敗しました。";
     WritePageStructureAtFailure(w, text);
     w.window.ShowMessage(text, MsgButtons::OK, MsgIcon::Information, std::string("処理エラー"));
