@@ -16,6 +16,21 @@ bool Answers(const ElementRef& element) {
   return element && element->CurrentName().ok();
 }
 
+// One more search, after the pause between looks. A search the platform failed (E_FAIL, a page
+// rebuilding) leaves nothing found and is tried again; any other failure gives up.
+template <class Ref, class Search>
+bool SearchAgain(UiaContext& ctx, Ref& out, Search search) {
+  PauseAndPump(ctx);
+  auto found = search();
+  if (found.status == kEFail) {
+    out.reset();
+    return true;
+  }
+  if (!found.ok()) return false;
+  out = found.value;
+  return true;
+}
+
 }  // namespace
 
 bool uiInit(UiaContext& ctx) {
@@ -93,20 +108,9 @@ bool uiFindElement(UiaContext& ctx, ElementRef& out, const Criteria& criteria, T
   if (!uiWaitAlive(ctx, parent, 1s)) return false;
   ConditionRef condition = uiBuildCondition(ctx, criteria);
   if (!condition) return false;
-  // A search the platform failed (E_FAIL, a page rebuilding) is tried again.
   const bool answered = PollUntil(
       ctx.clock, limit, Within::Under, [&] { return out != nullptr; },
-      [&] {
-        PauseAndPump(ctx);
-        auto found = parent->FindFirst(scope, condition);
-        if (found.status == kEFail) {
-          out.reset();
-          return true;
-        }
-        if (!found.ok()) return false;
-        out = found.value;
-        return true;
-      });
+      [&] { return SearchAgain(ctx, out, [&] { return parent->FindFirst(scope, condition); }); });
   if (!answered) return false;
   return uiWaitAlive(ctx, out, 1s);
 }
@@ -122,17 +126,8 @@ bool uiFindElements(UiaContext& ctx, ElementListRef& out, const Criteria& criter
     auto length = out->Length();
     return length.ok() && length.value > 0;
   };
-  // A search the platform failed (E_FAIL, a page rebuilding) is tried again.
   const bool answered = PollUntil(ctx.clock, limit, Within::NotOver, not_empty, [&] {
-    PauseAndPump(ctx);
-    auto found = parent->FindAll(scope, condition);
-    if (found.status == kEFail) {
-      out.reset();
-      return true;
-    }
-    if (!found.ok()) return false;
-    out = found.value;
-    return true;
+    return SearchAgain(ctx, out, [&] { return parent->FindAll(scope, condition); });
   });
   if (!answered) return false;
   return uiWaitAlive(ctx, out, 1s);
