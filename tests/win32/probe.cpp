@@ -28,10 +28,17 @@ HWND MainWindow() {
   return FindWindowW(L"TrelbickForm1", nullptr);
 }
 
+// Set when a window did not answer WM_GETTEXT: its text then reads as empty, which is not what it
+// shows, and a command that read it says so by its exit code.
+bool g_unanswered = false;
+
 // WM_GETTEXT reaches controls of another process too (GetWindowText does not).
 std::string TextOf(HWND h) {
   wchar_t buffer[4096] = {};
-  SendMessageW(h, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer));
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutW(h, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer), SMTO_BLOCK, 5000,
+                           &copied))
+    g_unanswered = true;
   return Utf8(buffer);
 }
 
@@ -161,7 +168,7 @@ int main() {
     RECT client;
     GetClientRect(main_window, &client);
     std::printf("client=%ldx%ld\n", client.right, client.bottom);
-    return 0;
+    return g_unanswered ? 4 : 0;
   }
   if (command == "where") {  // where NAME: the centre of a control on the screen
     if (!main_window || argc < 3) return 3;

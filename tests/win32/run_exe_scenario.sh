@@ -74,9 +74,16 @@ focus_window() {
   [ -n "$xid" ] && xdotool windowfocus "$xid" 2>/dev/null
 }
 click() { local xy; xy=$(probe where "$1"); focus_window; click_at $xy; }
-enabled() { probe state | sed -n "s/^$1=.* enabled=\(.\)/\1/p"; }
-checked() { probe state | sed -n "s/^$1=\(.\) enabled=.*/\1/p"; }
 button_id() { case $1 in OK) echo 1 ;; Cancel) echo 2 ;; Yes) echo 6 ;; No) echo 7 ;; esac; }
+
+# One look at the window: the controls' texts and states, in $state; false when the look failed.
+look() { state=$(probe state) && grep -q '^txtMsg=' <<< "$state"; }
+# Looks again until a look succeeds (for 5 s at most; $state is empty if none did).
+look_patiently() {
+  for _ in $(seq 1 20); do look && return 0; sleep 0.25; done
+  state=""; return 1
+}
+checked() { local state; look_patiently; sed -n "s/^$1=\(.\) enabled=.*/\1/p" <<< "$state"; }
 
 messages=()
 statuses=()
@@ -109,16 +116,24 @@ answer_box() {
   click_at $(probe button "$(button_id "$choice")")
   return 0
 }
-# Lets the tool work until it is idle: no message box for a while and no run going on.
+# Lets the tool work until it is idle: no message box for a while and no run going on. A look that
+# failed (the probe did not finish, or the window did not answer it in time) shows neither the
+# status nor whether End is enabled: it is not taken for an empty status nor for an idle window,
+# unless the looks keep failing (the tool hangs).
 settle() {
-  local quiet=0
+  local quiet=0 failed=0 state
   while [ $quiet -lt 4 ]; do
     if [ -f "$work/end" ] && [ -n "$end_at" ]; then rm -f "$work/end"; click_at $end_at; fi
     if answer_box; then quiet=0; continue; fi
     probe running || return 0
-    local state; state=$(probe state)
-    see_status "$(echo "$state" | sed -n 's/^txtMsg=\(.*\) enabled=.*/\1/p')"
-    if echo "$state" | grep -q '^cmdEnd=.* enabled=1'; then quiet=0; else quiet=$((quiet + 1)); fi
+    if look; then
+      failed=0
+      see_status "$(echo "$state" | sed -n 's/^txtMsg=\(.*\) enabled=.*/\1/p')"
+      if echo "$state" | grep -q '^cmdEnd=.* enabled=1'; then quiet=0; else quiet=$((quiet + 1)); fi
+    else
+      failed=$((failed + 1))
+      [ $failed -ge 20 ] && quiet=$((quiet + 1))
+    fi
     sleep "${TRELBICK_DRIVER_POLL:-0.25}"
   done
 }
@@ -141,11 +156,12 @@ while IFS="$sep" read -r kind a b rest; do
 done < "$work/lines"
 
 # What the window shows at the end, then the tool is closed as a user closes it.
-controls=""; status=""
+controls=""; status=""; state=""
 if probe running; then
   focus_window; sleep 0.3
   controls=$(probe controls)
-  status=$(probe state | sed -n 's/^txtMsg=\(.*\) enabled=.*/\1/p')
+  look_patiently
+  status=$(echo "$state" | sed -n 's/^txtMsg=\(.*\) enabled=.*/\1/p')
   focus_window; xdotool key alt+F4
   for _ in $(seq 1 50); do kill -0 $tool 2>/dev/null || break; sleep 0.2; done
 fi
