@@ -29,6 +29,7 @@ std::span<const PageIdKey> PageIdKeys() {
       TRELBICK_PAGE_ID(prev_button_name),
       TRELBICK_PAGE_ID(trash_button_name),
       TRELBICK_PAGE_ID(trash_dialog_class),
+      TRELBICK_PAGE_ID(trash_cancel_name),
       TRELBICK_PAGE_ID(details_heading),
       TRELBICK_PAGE_ID(date_row_class),
       TRELBICK_PAGE_ID(no_storage_note),

@@ -36,6 +36,7 @@ struct PageIds {
   std::string prev_button_name = "前の写真を表示";                                     // Button
   std::string trash_button_name = "ゴミ箱に移動";         // Button, in the menu bar and the dialog
   std::string trash_dialog_class = "uW2Fw-P5QLlc cPSYW";  // Window
+  std::string trash_cancel_name = "キャンセル";           // Button, in the dialog
   std::string details_heading = "詳細";                   // Text
 
   // The info list.

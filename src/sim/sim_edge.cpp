@@ -58,6 +58,12 @@ void SimEdge::BuildWindow(const std::string& title, bool with_viewer, SimNodeRef
   auto holder = split->Add(uia::kPane, "", "ContentsWebView");
   document_out = holder->Add(uia::kDocument, title, "", ids().edge_document_automation_id);
   if (!with_viewer) return;
+  if (browser_.document_value) {
+    document_out->value = [this] {
+      last_address_read_ = AddressNow();
+      return last_address_read_;
+    };
+  }
 
   if (browser_.page_elements) {
     for (const SimRow& row : *browser_.page_elements)
@@ -89,7 +95,15 @@ void SimEdge::MakeInfoButton(const SimNodeRef& node) {
 
 void SimEdge::MakeTrashButton(const SimNodeRef& node) {
   trash_button = node;
-  trash_button->MakeButton([this] { OnTrash(); });
+  trash_button->MakeButton([this] {
+    const int lands_ms = shown_ >= 0 ? items_[static_cast<std::size_t>(shown_)].trash_lands_ms : 0;
+    if (lands_ms <= 0) {
+      OnTrash(last_date_read_, last_address_read_);
+      return;
+    }
+    scheduled_.push_back({tree_.NowUs() + static_cast<int64_t>(lands_ms) * 1000, show_count_,
+                          Scheduled::What::Trash, last_date_read_, last_address_read_});
+  });
 }
 
 void SimEdge::MakePrevButton(const SimNodeRef& node) {
@@ -164,11 +178,16 @@ void SimEdge::RunDue() {
     if (due == scheduled_.end()) break;
     const Scheduled event = *due;
     scheduled_.erase(due);
-    if (event.show != show_count_) continue;  // the viewer has shown another item since
-    if (event.arrow) {
-      PressNext(event.at_us);
-    } else {
-      MoveOn(event.at_us);
+    switch (event.what) {
+      case Scheduled::What::Trash:
+        OnTrash(event.judged, event.address);
+        break;
+      case Scheduled::What::Arrow:
+        if (event.show == show_count_) PressNext(event.at_us);
+        break;
+      case Scheduled::What::Leave:
+        if (event.show == show_count_) MoveOn(event.at_us);
+        break;
     }
   }
   running_due_ = false;
@@ -182,7 +201,9 @@ void SimEdge::PressNext(int64_t at_us) {
     return;
   }
   leaving_ = true;
-  scheduled_.push_back({at_us + static_cast<int64_t>(item.leave_ms) * 1000, show_count_, false});
+  const int64_t move_at = at_us + static_cast<int64_t>(item.leave_ms) * 1000;
+  scheduled_.push_back({move_at, show_count_});
+  PlanAddress(move_at);
 }
 
 void SimEdge::MoveOn(int64_t at_us) {
@@ -249,6 +270,15 @@ void SimEdge::Show(int index, bool moved, int64_t at_us, const SimItem* leaving)
   if (index >= 0) {
     SimItem& item = items_[static_cast<std::size_t>(index)];
     ++item.shown_count;
+    // The first item's address is there from the start; an address set ahead stands.
+    const bool set_ahead = planned_address_ == index && !addresses_.empty() &&
+                           addresses_.back().address == AddressOf(item);
+    planned_address_ = -1;
+    if (!set_ahead) {
+      const int64_t after_us =
+          show_count_ == 1 ? 0 : static_cast<int64_t>(std::max(item.address_ms, 0)) * 1000;
+      SetAddress(at_us + after_us, AddressOf(item));
+    }
     window->name = Title(&item) + " - 個人 - Microsoft Edge";
     document->name = browser_.page_title ? *browser_.page_title : Title(&item);
     if (prev_button) prev_button->hidden = PrevIndex(index) < 0;
@@ -257,9 +287,11 @@ void SimEdge::Show(int index, bool moved, int64_t at_us, const SimItem* leaving)
       trash_button->silent_until = at_us + static_cast<int64_t>(item.trash_silent_ms) * 1000;
       trash_button->disabled_until = at_us + static_cast<int64_t>(item.trash_disabled_ms) * 1000;
     }
-    if (item.moves_on_ms > 0)
-      scheduled_.push_back(
-          {at_us + static_cast<int64_t>(item.moves_on_ms) * 1000, show_count_, true});
+    if (item.moves_on_ms > 0) {
+      const int64_t arrow_at = at_us + static_cast<int64_t>(item.moves_on_ms) * 1000;
+      scheduled_.push_back({arrow_at, show_count_, Scheduled::What::Arrow});
+      if (NextIndex(index) >= 0) PlanAddress(arrow_at + static_cast<int64_t>(item.leave_ms) * 1000);
+    }
   } else {
     if (prev_button) prev_button->hidden = true;
     if (next_button) next_button->invoke_available = false;
@@ -273,6 +305,7 @@ void SimEdge::LeaveViewer(int64_t at_us) {
   shown_ = -1;
   ++show_count_;
   viewer_left_ = true;
+  SetAddress(at_us, "https://photos.google.com/");
   if (viewer) viewer->KillAt(at_us);
   window->name = Title(nullptr) + " - 個人 - Microsoft Edge";
   document->name = browser_.page_title ? *browser_.page_title : Title(nullptr);
@@ -288,6 +321,7 @@ void SimEdge::BuildPanel(int64_t born_at_us) {
   if (details) panel_->Add(uia::kText, S(ids().details_heading))->born_at = born_at_us;
   auto list = panel_->Add(uia::kGroup, "", "");
   list->born_at = born_at_us;
+  list_items_.emplace_back(list->runtime_id, item.id);
   BuildRows(item, list);
 }
 
@@ -343,16 +377,17 @@ void SimEdge::BuildRows(const SimItem& item, const SimNodeRef& list) {
   list->Add(uia::kButton, "共有");
 }
 
-void SimEdge::OnTrash() {
+void SimEdge::OnTrash(const std::string& judged, const std::optional<std::string>& address) {
   if (shown_ < 0 || !items_[static_cast<std::size_t>(shown_)].dialog) return;
   if (dialog_) return;
   const SimItem& item = items_[static_cast<std::size_t>(shown_)];
   dialog_item_ = shown_;
-  dialog_judged_ = last_date_read_;
+  dialog_judged_ = judged;
+  dialog_address_ = address;
   dialog_ = document->Add(uia::kWindow, "", S(ids().trash_dialog_class));
   dialog_->born_at = tree_.NowUs() + static_cast<int64_t>(item.dialog_ms) * 1000;
   dialog_->Add(uia::kText, "ゴミ箱に移動しますか？");
-  dialog_->Add(uia::kButton, "キャンセル")->MakeButton([this] {
+  dialog_->Add(uia::kButton, S(ids().trash_cancel_name))->MakeButton([this] {
     dialog_->Detach(tree_.NowUs());
     dialog_.reset();
   });
@@ -367,7 +402,7 @@ void SimEdge::OnConfirm() {
   if (item.in_trash) return;
   item.in_trash = true;
   trashed_.push_back(item.id);
-  trash_presses_.push_back({item.id, dialog_judged_});
+  trash_presses_.push_back({item.id, dialog_judged_, dialog_address_});
   // The viewer moves on from the item only if it still shows it.
   if (dialog_item_ != shown_ || leaving_) return;
   if (item.leave_ms <= 0) {
@@ -375,7 +410,45 @@ void SimEdge::OnConfirm() {
     return;
   }
   leaving_ = true;
-  scheduled_.push_back({now + static_cast<int64_t>(item.leave_ms) * 1000, show_count_, false});
+  const int64_t move_at = now + static_cast<int64_t>(item.leave_ms) * 1000;
+  scheduled_.push_back({move_at, show_count_});
+  PlanAddress(move_at);
+}
+
+std::string SimEdge::AddressOf(const SimItem& item) const {
+  return item.address ? *item.address : "https://photos.google.com/photo/" + item.id;
+}
+
+void SimEdge::SetAddress(int64_t at_us, std::string address) {
+  if (!addresses_.empty()) at_us = std::max(at_us, addresses_.back().at_us);
+  addresses_.push_back({at_us, std::move(address)});
+}
+
+void SimEdge::PlanAddress(int64_t move_at_us) {
+  if (shown_ < 0) return;
+  int next = NextIndex(shown_);
+  if (next < 0 && items_[static_cast<std::size_t>(shown_)].in_trash) next = PrevIndex(shown_);
+  if (next < 0) return;
+  const SimItem& item = items_[static_cast<std::size_t>(next)];
+  if (item.address_ms >= 0) return;
+  SetAddress(std::max(tree_.NowUs(), move_at_us + static_cast<int64_t>(item.address_ms) * 1000),
+             AddressOf(item));
+  planned_address_ = next;
+}
+
+std::optional<std::string> SimEdge::AddressNow() const {
+  const int64_t now = tree_.NowUs();
+  for (auto it = addresses_.rbegin(); it != addresses_.rend(); ++it) {
+    if (it->at_us <= now) return it->address;
+  }
+  return std::nullopt;
+}
+
+std::string SimEdge::ItemOfList(int32_t runtime_id) const {
+  for (const auto& [id, item] : list_items_) {
+    if (id == runtime_id) return item;
+  }
+  return {};
 }
 
 int SimEdge::NextIndex(int index) const {

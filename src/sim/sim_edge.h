@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "edge/page_ids.h"
@@ -37,6 +38,9 @@ struct SimItem {
   std::vector<std::string> source;
   std::optional<std::string> file_size;
   std::optional<std::vector<SimRow>> rows;  // replaces all of the above in the info list
+  // The page's address while it shows this item; "https://photos.google.com/photo/<id>" unless
+  // given.
+  std::optional<std::string> address;
 
   // Faults while this item is shown. Times are in milliseconds.
   DetailsFault details = DetailsFault::None;
@@ -49,8 +53,12 @@ struct SimItem {
   int moves_on_ms = 0;  // the viewer moves on by itself this long after the item is shown
   int trash_disabled_ms = 0;  // the trash button is not enabled for this long
   int trash_silent_ms = 0;    // the trash button does not answer for this long
-  bool dialog = true;         // the confirmation dialog appears
-  bool next_fails = false;    // the next button cannot be pressed
+  // The document's address becomes this item's this long after the viewer moves on to it; a
+  // negative value: that long before (when the move was due ahead).
+  int address_ms = 0;
+  int trash_lands_ms = 0;   // a trash press while this item is shown acts this long later
+  bool dialog = true;       // the confirmation dialog appears
+  bool next_fails = false;  // the next button cannot be pressed
 
   int shown_count = 0;
   bool in_trash = false;
@@ -63,7 +71,8 @@ struct SimBrowser {
   bool info_panel_open = true;
   bool next_button = true;
   bool trash_button = true;
-  page::PageIds page;  // the identifiers the page shows
+  bool document_value = true;  // the document answers its address as its Value
+  page::PageIds page;          // the identifiers the page shows
   // The document's elements as a page structure file shows them, in place of the built-in page.
   // The viewer's parts are the elements that the identifiers above name; the info panel's
   // content (the element holding the details heading) and the confirmation dialog are the
@@ -71,11 +80,12 @@ struct SimBrowser {
   std::optional<std::vector<SimRow>> page_elements;
 };
 
-// A trash press whose dialog was confirmed: the item that went to the trash, and the item whose
-// date row was read last before the press.
+// A trash press whose dialog was confirmed: the item that went to the trash, the item whose date
+// row was read last before the press, and the address the document answered last before it.
 struct TrashPress {
   std::string trashed;
   std::string judged;
+  std::optional<std::string> address;
 };
 
 class SimEdge {
@@ -100,6 +110,12 @@ class SimEdge {
   // Called when the viewer shows another item because of a next press or a deletion.
   std::function<void()> on_moved;
 
+  // The item whose info list had this runtime id (the second part of the element's id), or
+  // empty.
+  std::string ItemOfList(int32_t runtime_id) const;
+  // The address the document answers now (none before the first item or after the viewer left).
+  std::optional<std::string> AddressNow() const;
+
   SimNodeRef window, document, viewer, menu_bar, info_button, trash_button, next_button,
       prev_button;
   int next_presses = 0;
@@ -108,9 +124,20 @@ class SimEdge {
  private:
   // Something the page does at a time of its own: move on from the item shown.
   struct Scheduled {
+    enum class What {
+      Leave,  // a move on that was due after a press
+      Arrow,  // the viewer moves on by itself
+      Trash,  // a trash press that acts late, on whatever item is shown by then
+    };
     int64_t at_us = 0;
-    int show = 0;        // the show it belongs to; a later show cancels it
-    bool arrow = false;  // the viewer moves on by itself (else: a leave that was due)
+    int show = 0;  // the show it belongs to; a later show cancels a leave or an arrow
+    What what = What::Leave;
+    std::string judged;                  // a trash press: the item read last before it
+    std::optional<std::string> address;  // ... and the address read last before it
+  };
+  struct AddressChange {
+    int64_t at_us = 0;
+    std::string address;
   };
 
   void BuildWindow(const std::string& title, bool with_viewer, SimNodeRef& window_out,
@@ -136,7 +163,13 @@ class SimEdge {
   void HookDateRow(const SimNodeRef& row, const std::string& id);
   int NextIndex(int index) const;
   int PrevIndex(int index) const;
-  void OnTrash();
+  void OnTrash(const std::string& judged, const std::optional<std::string>& address);
+  std::string AddressOf(const SimItem& item) const;
+  // The address becomes `address` at `at_us` (not before the change set last).
+  void SetAddress(int64_t at_us, std::string address);
+  // A move on is due at `move_at_us`: the item it will show, if its address leads, names it
+  // ahead.
+  void PlanAddress(int64_t move_at_us);
   void OnConfirm();
   std::string Title(const SimItem* item) const;
 
@@ -160,6 +193,11 @@ class SimEdge {
   int dialog_item_ = -1;
   std::string last_date_read_;  // the item whose date row was read last
   std::string dialog_judged_;
+  std::optional<std::string> dialog_address_;
+  std::vector<AddressChange> addresses_;
+  int planned_address_ = -1;  // the item whose address was set ahead of a move due
+  std::optional<std::string> last_address_read_;
+  std::vector<std::pair<int32_t, std::string>> list_items_;  // info list runtime id, item
 };
 
 }  // namespace trel::sim

@@ -140,6 +140,11 @@ class SimElement final : public uia::Element {
         return {uia::kOk, PropertyValue{node_->class_name}};
       case uia::kAutomationIdPropertyId:
         return {uia::kOk, PropertyValue{node_->automation_id}};
+      case uia::kValueValuePropertyId:
+        if (node_->value) {
+          if (auto text = node_->value()) return {uia::kOk, PropertyValue{*text}};
+        }
+        return {uia::kOk, PropertyValue{}};
       default:
         return {uia::kOk, PropertyValue{}};
     }

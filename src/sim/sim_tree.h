@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ class SimNode : public std::enable_shared_from_this<SimNode> {
   bool in_control_view = true;
   // Called after every Name read that succeeds.
   std::function<void()> on_name_read;
+  // The Value property (a web document's address), asked at each read; none: no text.
+  std::function<std::optional<std::string>()> value;
   // Fails every read of a property other than Name (a provider that breaks mid-call).
   bool property_reads_fail = false;
 

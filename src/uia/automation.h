@@ -29,6 +29,7 @@ inline constexpr int32_t kNamePropertyId = 30005;
 inline constexpr int32_t kAutomationIdPropertyId = 30011;
 inline constexpr int32_t kClassNamePropertyId = 30012;
 inline constexpr int32_t kIsInvokePatternAvailablePropertyId = 30031;
+inline constexpr int32_t kValueValuePropertyId = 30045;
 inline constexpr int32_t kInvokePatternId = 10000;
 inline constexpr int32_t kPropertyConditionFlagsNone = 0;
 

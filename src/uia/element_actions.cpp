@@ -111,4 +111,12 @@ bool uiPollAlive(UiaContext& ctx, const ElementRef& element, std::chrono::millis
   return alive;
 }
 
+std::optional<std::string> uiValueText(const ElementRef& element) {
+  if (!element) return std::nullopt;
+  auto value = element->GetCurrentPropertyValue(kValueValuePropertyId);
+  if (!value.ok()) return std::nullopt;
+  if (const std::string* text = std::get_if<std::string>(&value.value)) return *text;
+  return std::nullopt;
+}
+
 }  // namespace trel::uia

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "uia/element_search.h"
@@ -32,6 +33,10 @@ bool uiWaitPattern(UiaContext& ctx, const ElementRef& element, int32_t availabil
 
 // The element `steps` places after `start` in the control view.
 bool uiNextSibling(UiaContext& ctx, ElementRef& out, const ElementRef& start, int16_t steps);
+
+// The element's Value (its Value pattern's text, as a web document gives its address), read
+// once; none when the element gives no text or does not answer.
+std::optional<std::string> uiValueText(const ElementRef& element);
 
 // Probes the element's Name until it answers or `limit` has passed, sleeping `interval` after
 // each probe made within the limit without letting window events through.

@@ -17,6 +17,8 @@ struct JudgedPanel {
   std::string date_name;
   uia::ElementRef file_row;
   std::string file_name;
+  // The item key of the page's address when the walk began reading the panel (empty if none).
+  std::string key;
 };
 
 }  // namespace trel

@@ -1,5 +1,6 @@
 #include "walk/page_structure.h"
 
+#include <optional>
 #include <vector>
 
 #include "common/date.h"
@@ -7,6 +8,7 @@
 #include "common/text.h"
 #include "edge/edge_locator.h"
 #include "uia/control_types.h"
+#include "uia/element_actions.h"
 #include "uia/element_search.h"
 
 namespace trel {
@@ -120,6 +122,7 @@ constexpr int kEdgeTopLevels = 8;
 std::string PageStructureJson(WalkContext& w, std::string_view reason) {
   auto& ctx = w.uia;
   std::string root_kind;
+  std::optional<std::string> address;             // the page's address: the item the viewer shows
   std::vector<std::pair<ElementRef, int>> roots;  // each with its depth limit
   if (ctx.Automation && ctx.elmDesktop) {
     uia::ElementListRef windows;
@@ -138,6 +141,7 @@ std::string PageStructureJson(WalkContext& w, std::string_view reason) {
     ElementRef document;
     if (photos_window && edge::edGetDocument(ctx, w.ids, photos_window, document) && document) {
       root_kind = "document";
+      address = uia::uiValueText(document);
       roots.emplace_back(document, kPageStructureMaxDepth);
     } else if (!edge_windows.empty()) {
       root_kind = "edge_windows";
@@ -155,11 +159,13 @@ std::string PageStructureJson(WalkContext& w, std::string_view reason) {
     // The document is the Google Photos page: its name may be written.
     writer.Element(roots[i].first, 0, roots[i].second, false, root_kind == "document");
   }
-  std::string json =
-      "{\n  \"page_structure\": 1,\n  \"written_at\": " +
-      JsonQuote(FormatDateTime(ctx.clock.LocalNow())) + ",\n  \"reason\": " + JsonQuote(reason) +
-      ",\n  \"root\": " + JsonQuote(root_kind) + ",\n  \"cut\": " + JsonQuote(writer.cut()) +
-      ",\n  \"elements\": [\n" + writer.out() + "\n  ]\n}\n";
+  std::string json = "{\n  \"page_structure\": 1,\n  \"written_at\": " +
+                     JsonQuote(FormatDateTime(ctx.clock.LocalNow())) +
+                     ",\n  \"reason\": " + JsonQuote(reason) +
+                     ",\n  \"root\": " + JsonQuote(root_kind) +
+                     (address ? ",\n  \"address\": " + JsonQuote(*address) : std::string()) +
+                     ",\n  \"cut\": " + JsonQuote(writer.cut()) + ",\n  \"elements\": [\n" +
+                     writer.out() + "\n  ]\n}\n";
   return json;
 }
 

@@ -35,6 +35,9 @@ struct RunState {
   ViewerElements elm;
   std::vector<ItemInfo> RunItems;
   JudgedPanel Judged;
+  // The page's address names the item shown, and the walk checks it before every deletion; off
+  // when the address gives no item key, or did not follow the viewer.
+  bool AddressChecks = false;
   std::string LogFilePath;
   // Told every item's verdict as it is made (the simulator's transcript listens).
   std::function<void(const Verdict&)> on_verdict;

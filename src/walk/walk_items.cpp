@@ -1,6 +1,9 @@
 #include "walk/walk_items.h"
 
+#include <algorithm>
+#include <optional>
 #include <set>
+#include <vector>
 
 #include "common/text.h"
 #include "common/window_helper.h"
@@ -11,6 +14,7 @@
 #include "walk/judge_item.h"
 #include "walk/log_row.h"
 #include "walk/page_structure.h"
+#include "walk/shown_item.h"
 
 namespace trel {
 
@@ -24,6 +28,9 @@ bool FindDetails(WalkContext& w, ElementRef& out) {
   return uia::uiFindElement(w.uia, out, {.name = w.ids.details_heading, .control_type = uia::kText},
                             TreeScope::Subtree, w.run.elm.elmViewer, 1s);
 }
+
+constexpr const char* kPressWithheld =
+    "表示中の項目が判定した項目と異なるため、ゴミ箱に移動しませんでした。";
 
 bool DeletionFailed(WalkContext& w, const std::string& text) {
   WritePageStructureAtFailure(w, text);
@@ -67,10 +74,18 @@ int32_t DetailsHeadings(WalkContext& w, ElementRef& only) {
   return count.value;
 }
 
+// The page's address, read now, names the item whose panel was judged.
+bool AddressNamesJudged(WalkContext& w) {
+  const std::string& judged = w.run.Judged.key;
+  const std::optional<std::string> key = ReadShownKey(w);
+  return !judged.empty() && key && *key == judged;
+}
+
 // True when the page, read now, still shows the panel that was judged: the judged info list
 // answers, it is the one info list of the viewer (the element after the one "詳細" heading
-// there), and its date row and file row read as they were judged. Every read is made once, with
-// no pause, so that the page has no time to change before the press that follows.
+// there), its date row and file row read as they were judged, and, while the address is
+// checked, the address names the item it named when the reading began. Every read is made once,
+// with no pause, so that the page has no time to change before the press that follows.
 bool StillShowsJudged(WalkContext& w) {
   auto& ctx = w.uia;
   const auto& elm = w.run.elm;
@@ -84,7 +99,9 @@ bool StillShowsJudged(WalkContext& w) {
   if (!shown.ok() || !shown.value) return false;
   auto shown_id = shown.value->GetRuntimeId();
   if (!shown_id.ok() || !uia::SameRuntimeId(shown_id.value, judged.list_id)) return false;
-  return NameIs(judged.date_row, judged.date_name) && NameIs(judged.file_row, judged.file_name);
+  if (!NameIs(judged.date_row, judged.date_name) || !NameIs(judged.file_row, judged.file_name))
+    return false;
+  return !w.run.AddressChecks || AddressNamesJudged(w);
 }
 
 // Moves the item shown to the trash and confirms the page's dialog, if the page still shows the
@@ -99,11 +116,11 @@ bool DeleteItem(WalkContext& w) {
     case uia::PressOutcome::NotPressable:
       return DeletionFailed(w, "「ゴミ箱に移動」のボタン押下に失敗しました。");
     case uia::PressOutcome::Withheld:
-      return DeletionFailed(w,
-                            "表示中の項目が判定した項目と異なるため、ゴミ箱に移動しませんでした。");
+      return DeletionFailed(w, kPressWithheld);
     case uia::PressOutcome::Pressed:
       break;
   }
+  const std::string confirm_failed = "確認ダイアログ「ゴミ箱に移動」のボタン押下に失敗しました。";
   ElementRef dialog;
   ElementRef confirm;
   if (!uia::uiFindElement(ctx, dialog,
@@ -111,9 +128,20 @@ bool DeleteItem(WalkContext& w) {
                           TreeScope::Subtree, elm.elmDocument, 5s) ||
       !uia::uiFindElement(ctx, confirm,
                           {.name = w.ids.trash_button_name, .control_type = uia::kButton},
-                          TreeScope::Children, dialog, 1s) ||
-      !uia::uiPress(ctx, confirm))
-    return DeletionFailed(w, "確認ダイアログ「ゴミ箱に移動」のボタン押下に失敗しました。");
+                          TreeScope::Children, dialog, 1s))
+    return DeletionFailed(w, confirm_failed);
+  // The page carries out a press later, on whatever item it shows by then, and the dialog holds
+  // the page still until it is answered: the address read now names the item the deletion would
+  // take. Another item's dialog is dismissed (left open when it has no cancel button).
+  if (w.run.AddressChecks && !AddressNamesJudged(w)) {
+    ElementRef cancel;
+    if (uia::uiFindElement(ctx, cancel,
+                           {.name = w.ids.trash_cancel_name, .control_type = uia::kButton},
+                           TreeScope::Children, dialog, 1s))
+      (void)uia::uiPress(ctx, cancel);  // the message below says what happened either way
+    return DeletionFailed(w, kPressWithheld);
+  }
+  if (!uia::uiPress(ctx, confirm)) return DeletionFailed(w, confirm_failed);
   return true;
 }
 
@@ -126,28 +154,56 @@ bool NextButtonActs(WalkContext& w) {
          pattern;
 }
 
-// The name of the date row of the info list located last, in one look; empty when it gives none.
-std::string DateRowName(WalkContext& w) {
-  const auto& list = w.run.elm.elmInfoList;
-  auto condition = uia::uiBuildCondition(
-      w.uia, {.control_type = uia::kButton, .class_name = w.ids.date_row_class});
-  if (!list || !condition) return {};
-  auto row = list->FindFirst(TreeScope::Children, condition);
-  if (!row.ok() || !row.value) return {};
-  auto name = row.value->CurrentName();
-  return name.ok() ? name.value : std::string();
-}
-
 enum class Moved { Next, LibraryEnd, TimedOut, InfoListLost };
+
+// What the walk keeps of the items it judged, to tell the next item from one shown again.
+struct SeenItems {
+  std::string judged_key;          // the address's item key when the item judged last was read
+  std::set<std::string> all_keys;  // ... and of every item judged
+  // The two items judged last that are still in the library, the later first: a step back
+  // shows the one before the item shown, which is one of them.
+  bool kept = false;
+  std::string kept_key;
+  PanelMarks kept_marks;
+  PanelMarks kept_before_marks;
+  // The items that a step back and forth showed again, or stepped away from: their old panels
+  // may linger in the page.
+  std::vector<PanelMarks> lingering;
+
+  bool Lingering(const PanelMarks& marks) const {
+    return std::find(lingering.begin(), lingering.end(), marks) != lingering.end();
+  }
+  void AddLingering(const PanelMarks& marks) {
+    if (!marks.date.empty() && !Lingering(marks)) lingering.push_back(marks);
+  }
+};
+
+// Waits, within what remains of the wait that began at `t0` and at most 1 s, for the page's
+// address to name another item than `judged_key`; the key it names then, or none.
+std::optional<std::string> AwaitAnotherKey(WalkContext& w, WaitTime t0,
+                                           const std::string& judged_key) {
+  auto& ctx = w.uia;
+  const WaitTime start = ctx.clock.WaitClock();
+  while (true) {
+    std::optional<std::string> key = ReadShownKey(w);
+    if (key && *key != judged_key) return key;
+    if (!uia::TimeRemains(ctx.clock, start, 1s, uia::Within::Under) ||
+        !uia::TimeRemains(ctx.clock, t0, ctx.DefaultWait, uia::Within::NotOver))
+      return std::nullopt;
+    uia::PauseAndPump(ctx, 25ms);
+  }
+}
 
 // Waits, from `t0`, for the viewer to leave the item judged last, and locates the next item's
 // info list. A failed read of the old list is not proof: the viewer has moved on only once the
 // info list found is another element than the one judged, and the viewer shows no other panel
 // beside it, and it is not the panel of an item that a step back and forth showed again (by its
-// date row among `lingering`, which grows by `last_kept_date` at such a step). `stepped` is set
+// date and file rows). While the address is checked it must name another item than the one
+// judged last; one that does not within a second ends the address checks for the run. After a
+// deletion, the item kept last shown again with nothing after it is the end of the library: by
+// its address while the address is checked, else by its date and file rows. `stepped` is set
 // when the walk steps back and forth on the way.
-Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0,
-                      const std::string& last_kept_date, std::set<std::string>& lingering,
+Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0, SeenItems& seen,
                       bool& stepped) {
   auto& ctx = w.uia;
   auto& elm = w.run.elm;
@@ -167,7 +223,8 @@ Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0,
       // The step back showed again the item kept last (the one before the item the viewer
       // showed).
       stepped = true;
-      if (!last_kept_date.empty()) lingering.insert(last_kept_date);
+      seen.AddLingering(seen.kept_marks);
+      seen.AddLingering(seen.kept_before_marks);
     }
     // An old panel still beside the new one: the page has not settled on one item yet. The
     // search finds the old panel first; the walk waits for it to go.
@@ -180,14 +237,30 @@ Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0,
     waiting_on = elm.elmInfoList;
     // With no id of the judged list, only the check before a deletion can tell them apart.
     if (!w.run.Judged.list_id.empty() && uia::SameRuntimeId(id, w.run.Judged.list_id)) continue;
-    if (!after_deletion && lingering.empty()) return Moved::Next;
-    const std::string date = DateRowName(w);
-    // After the last item went to the trash the viewer shows again the item kept before it, with
-    // no item after it: the library has been walked to its end. (An item that merely reads the
-    // same has an item after it, and is judged as any other.)
-    if (after_deletion && !last_kept_date.empty() && date == last_kept_date && !NextButtonActs(w))
+    PanelMarks marks;
+    if (after_deletion || !seen.lingering.empty()) marks = ReadPanelMarks(w, elm.elmInfoList);
+    std::optional<std::string> key;
+    if (w.run.AddressChecks) {
+      key = ReadShownKey(w);
+      if (!key || *key == seen.judged_key) {
+        if (seen.Lingering(marks)) continue;  // still an item of a step: wait for it to go
+        // The address has not moved on yet: give it a moment, then look at the page afresh.
+        if (!AwaitAnotherKey(w, t0, seen.judged_key))
+          w.run.AddressChecks = false;  // the address does not follow the viewer
+        waiting_on = nullptr;
+        continue;
+      }
+    }
+    if (key && seen.all_keys.count(*key) != 0) {
+      // The page shows an item already judged: the item kept last again, after the last item
+      // went to the trash, is the end of the library; any other is a step's and will go.
+      if (after_deletion && seen.kept && *key == seen.kept_key) return Moved::LibraryEnd;
+      continue;
+    }
+    // An item that merely reads the same has an item after it, and is judged as any other.
+    if (!key && after_deletion && seen.kept && marks == seen.kept_marks && !NextButtonActs(w))
       return Moved::LibraryEnd;
-    if (lingering.count(date) != 0) continue;  // a panel left over: wait for it to go
+    if (seen.Lingering(marks)) continue;  // a panel left over: wait for it to go
     return Moved::Next;
   }
 }
@@ -267,14 +340,13 @@ bool WalkItems(WalkContext& w) {
   run.RunItems.clear();
   run.RunItems.emplace_back();
   run.Judged = {};
+  // A page whose address names no item at the start is walked by its panels alone.
+  run.AddressChecks = ReadShownKey(w).has_value();
   int64_t n = 0;
   bool located = false;         // the next item's info list was located while waiting
   bool stepped = false;         // ... after a step back and forth
   bool after_deletion = false;  // the item judged last went to the trash
-  std::string last_kept_date;   // the date row of the last judged item still in the library
-  // The date rows of the items that a step back and forth showed again, or stepped away from:
-  // their old panels may linger in the page.
-  std::set<std::string> lingering;
+  SeenItems seen;
 
   while (true) {
     ctx.pump.DoEvents();
@@ -284,6 +356,7 @@ bool WalkItems(WalkContext& w) {
     if (run.StopRequested) return finish();
     run.Judged = {};
     run.Judged.list_id = InfoListId(w);
+    if (run.AddressChecks) run.Judged.key = ReadShownKey(w).value_or(std::string());
     const Judgement judged = JudgeItem(w);
     if (run.StopRequested) return finish();
     if (judged.past_end()) {
@@ -294,6 +367,15 @@ bool WalkItems(WalkContext& w) {
     }
     after_deletion = false;
     ++run.ProcessedCount;
+    seen.judged_key = run.Judged.key;
+    if (!run.Judged.key.empty()) seen.all_keys.insert(run.Judged.key);
+    // The panel's marks, the file row read now when the judging stopped before it.
+    PanelMarks marks{run.Judged.date_name, run.Judged.file_name};
+    if ((!judged.target() || stepped) && (marks.date.empty() || marks.file.empty())) {
+      const PanelMarks read = ReadPanelMarks(w, run.elm.elmInfoList);
+      if (marks.date.empty()) marks.date = read.date;
+      if (marks.file.empty()) marks.file = read.file;
+    }
     if (judged.target()) {
       if (!run.TestMode) {
         if (!DeleteItem(w)) return error_stop();
@@ -301,9 +383,14 @@ bool WalkItems(WalkContext& w) {
       }
       ++run.TargetCount;
     }
-    if (!after_deletion) last_kept_date = run.Judged.date_name;
+    if (!after_deletion) {
+      seen.kept = true;
+      seen.kept_key = run.Judged.key;
+      seen.kept_before_marks = seen.kept_marks;
+      seen.kept_marks = marks;
+    }
     // After a step back and forth, the item the walk stepped away from was shown again.
-    if (stepped && !run.Judged.date_name.empty()) lingering.insert(run.Judged.date_name);
+    if (stepped) seen.AddLingering(marks);
     w.window.SetText(Ctl::txtMsg, ItemStatus(n, run.TargetCount, run.RunItems[judged.position]));
     (void)w.log.WriteLogLine(NumberedRow(n, judged.row));
     if (!judged.read()) return error_stop();
@@ -312,8 +399,7 @@ bool WalkItems(WalkContext& w) {
       if (!uia::uiPress(ctx, run.elm.elmNextButton)) return finish();
     }
     stepped = false;
-    switch (WaitForNextItem(w, after_deletion, ctx.clock.WaitClock(), last_kept_date, lingering,
-                            stepped)) {
+    switch (WaitForNextItem(w, after_deletion, ctx.clock.WaitClock(), seen, stepped)) {
       case Moved::Next:
         located = true;
         break;

@@ -67,9 +67,17 @@ class RandomRun {
 
     std::map<std::string, std::size_t> index;
     for (std::size_t i = 0; i < items_.size(); ++i) index[items_[i].id] = i;
+    // What the walk judged, from its own verdicts: the item whose info list it read.
     std::vector<std::string> judged;
-    edge.on_judging = [&](const std::string& id) { judged.push_back(id); };
+    std::vector<std::string> verdicts;
 
+    world.tool->run.on_verdict = [&](const Verdict& v) {
+      const auto& list = world.tool->run.Judged.list_id;
+      const std::string id = list.size() == 2 ? edge.ItemOfList(list[1]) : std::string();
+      if (!id.empty()) judged.push_back(id);
+      verdicts.push_back((id.empty() ? "?" : id) + " " + v.Text() + " at " +
+                         std::to_string(world.clock.NowUs() / 1000) + " ms");
+    };
     win.UserPress(test_run ? Ctl::cmdTest : Ctl::cmdStart);
     const RunState& run = world.tool->run;
     totals_.runs++;
@@ -110,6 +118,9 @@ class RandomRun {
     // Nothing is read after the first item before the range (the viewer may have passed over
     // items by itself, so that item may come later than the first such item of the library).
     std::string past_end_read;
+    std::set<std::string> judged_once;
+    for (const std::string& id : judged)
+      Check(judged_once.insert(id).second, "judged twice: " + id);
     for (const std::string& id : judged) {
       if (!past_end_read.empty()) {
         Check(id == past_end_read, "read past the end of the range: " + id);
@@ -161,13 +172,22 @@ class RandomRun {
                 " free=" + std::to_string(it.free_storage) +
                 " odd=" + std::to_string(users_view_[i].odd) + " source=";
         for (const auto& t : it.source) dump += "[" + t + "]";
+        dump += " faults: details " + std::to_string(static_cast<int>(it.details)) + " leave " +
+                std::to_string(it.leave_ms) + " stays " + std::to_string(it.stays_ms) +
+                (it.stays_findable ? " findable" : "") + " blink " + std::to_string(it.blink_ms) +
+                " gap " + std::to_string(it.gap_ms) + " dialog " + std::to_string(it.dialog_ms) +
+                (it.dialog ? "" : " (none)") + " moves on " + std::to_string(it.moves_on_ms) +
+                " trash disabled " + std::to_string(it.trash_disabled_ms) + " silent " +
+                std::to_string(it.trash_silent_ms) + (it.next_fails ? " next fails" : "") +
+                " address " + std::to_string(it.address_ms) + " lands " +
+                std::to_string(it.trash_lands_ms);
         dump += " verdict=" +
                 std::to_string(static_cast<int>(oracle::Judge(users_view_[i], c, kThisYear))) +
                 "\n";
       }
       for (const auto& box : world.window.boxes)
         dump += "box: " + box.title + " " + box.text + "\n";
-      for (const auto& id : judged) dump += "judged " + id + "\n";
+      for (const auto& v : verdicts) dump += "verdict " + v + "\n";
       ADD_FAILURE() << dump;
     }
   }

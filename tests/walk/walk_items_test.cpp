@@ -33,8 +33,8 @@ class Walk : public WalkFixture {
 // Runs over a library of the test's own.
 class WalkOwn : public WalkFixture {
  protected:
-  void OpenOwn(std::vector<sim::SimItem> items) {
-    Open(std::move(items));
+  void OpenOwn(std::vector<sim::SimItem> items, sim::SimBrowser browser = {}) {
+    Open(std::move(items), std::move(browser));
     ASSERT_TRUE(win().UserSetChecked(Ctl::chkOwn, true));
   }
 };
@@ -493,14 +493,28 @@ TEST_F(PageTiming, DuplicateWithItemsAfterItIsJudged) {
   EXPECT_TRUE(Shown("終了"));
 }
 
-TEST_F(PageTiming, DuplicateAtTheVeryEndCannotBeToldFromTheEnd) {
+TEST_F(PageTiming, DuplicateAtTheVeryEndIsToldFromTheEndByTheAddress) {
   sim::SimItem dup = Kept("k1", "2024年5月1日");
   dup.id = "dup";
   OpenOwn({Kept("k1", "2024年5月1日"), Photo("t", "2024年4月30日"), dup});
   RealRun();
+  EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"t"}));
+  EXPECT_EQ(run().ProcessedCount, 3);
+  EXPECT_TRUE(run().AddressChecks);
+  EXPECT_TRUE(Shown("終了"));
+}
+
+TEST_F(PageTiming, DuplicateAtTheVeryEndCannotBeToldFromTheEndWithoutAnAddress) {
+  sim::SimItem dup = Kept("k1", "2024年5月1日");
+  dup.id = "dup";
+  sim::SimBrowser no_value;
+  no_value.document_value = false;
+  OpenOwn({Kept("k1", "2024年5月1日"), Photo("t", "2024年4月30日"), dup}, no_value);
+  RealRun();
   // Ending there loses nothing: what reads like an item left alone is left alone.
   EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"t"}));
   EXPECT_EQ(run().ProcessedCount, 2);
+  EXPECT_FALSE(run().AddressChecks);
   EXPECT_TRUE(Shown("終了"));
 }
 

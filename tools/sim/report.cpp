@@ -25,7 +25,9 @@ std::string Report(sim::SimWindow& w, const RunState* run, const std::vector<std
   for (std::size_t i = 0; i < w.statuses.size(); ++i)
     r << (i ? ", " : "") << JsonQuote(w.statuses[i]);
   r << "],\n  \"processed\": " << (run ? run->ProcessedCount : 0)
-    << ",\n  \"targets\": " << (run ? run->TargetCount : 0) << ",\n  \"trashed\": [";
+    << ",\n  \"targets\": " << (run ? run->TargetCount : 0)
+    << ",\n  \"address_checks\": " << (run && run->AddressChecks ? "true" : "false")
+    << ",\n  \"trashed\": [";
   for (std::size_t i = 0; i < trashed.size(); ++i) r << (i ? ", " : "") << JsonQuote(trashed[i]);
   r << "],\n  \"verdicts\": [";
   for (std::size_t i = 0; i < verdicts.size(); ++i)
@@ -35,7 +37,8 @@ std::string Report(sim::SimWindow& w, const RunState* run, const std::vector<std
   r << (verdicts.empty() ? "" : "\n  ") << "],\n  \"trash_presses\": [";
   for (std::size_t i = 0; i < presses.size(); ++i)
     r << (i ? ", " : "") << "{\"trashed\": " << JsonQuote(presses[i].trashed)
-      << ", \"judged\": " << JsonQuote(presses[i].judged) << "}";
+      << ", \"judged\": " << JsonQuote(presses[i].judged) << ", \"address\": "
+      << (presses[i].address ? JsonQuote(*presses[i].address) : std::string("null")) << "}";
   r << "],\n  \"logs\": [";
   for (std::size_t i = 0; i < logs.size(); ++i) r << (i ? ", " : "") << JsonQuote(logs[i]);
   r << "],\n  \"page_dumps\": [";

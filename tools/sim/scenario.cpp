@@ -168,7 +168,7 @@ void ReadPageDump(const JsonValue& at, const std::string& base_dir, Read read) {
   if (!root) fail(error.line, error.column, error.message);
   try {
     Members m(*root, "a page structure",
-              {"page_structure", "written_at", "reason", "root", "cut", "elements"});
+              {"page_structure", "written_at", "reason", "root", "address", "cut", "elements"});
     const JsonValue* elements = m.Find("elements");
     if (!elements) Bad(*root, "a page structure needs \"elements\"");
     read(*root, Expect(*elements, Type::Array, "\"elements\""));
@@ -222,9 +222,10 @@ sim::SimItem ReadItem(const JsonValue& v, std::size_t index, const std::string& 
                       const page::PageIds& ids) {
   Members m(v, "an item",
             {"id", "kind", "date_row", "free_storage", "camera", "exif", "file_name", "megapixels",
-             "image_size", "source", "file_size", "rows", "page_dump", "faults"});
+             "image_size", "source", "file_size", "rows", "page_dump", "address", "faults"});
   sim::SimItem item;
   item.id = m.Text("id").value_or("item" + std::to_string(index + 1));
+  item.address = m.Text("address");
   if (auto kind = m.Text("kind")) {
     if (*kind != "photo" && *kind != "video")
       Bad(*m.Find("kind"), "\"kind\" must be \"photo\" or \"video\"");
@@ -255,7 +256,7 @@ sim::SimItem ReadItem(const JsonValue& v, std::size_t index, const std::string& 
     Members f(*faults, "\"faults\"",
               {"details", "leave_ms", "stays_ms", "stays_findable", "blink_ms", "gap_ms",
                "trash_disabled_ms", "trash_silent_ms", "dialog", "dialog_ms", "next_fails",
-               "moves_on_ms"});
+               "moves_on_ms", "address_ms", "trash_lands_ms"});
     if (auto details = f.Text("details")) {
       if (*details == "late") {
         item.details = sim::DetailsFault::Late;
@@ -276,6 +277,8 @@ sim::SimItem ReadItem(const JsonValue& v, std::size_t index, const std::string& 
     item.trash_silent_ms = f.Int("trash_silent_ms").value_or(0);
     item.dialog = f.Bool("dialog").value_or(true);
     item.next_fails = f.Bool("next_fails").value_or(false);
+    item.address_ms = f.Int("address_ms").value_or(0);
+    item.trash_lands_ms = f.Int("trash_lands_ms").value_or(0);
   }
   return item;
 }
@@ -400,13 +403,14 @@ Scenario Read(const JsonValue& root, const std::string& base_dir) {
   if (const JsonValue* browser = m.Find("browser")) {
     Members bm(*browser, "\"browser\"",
                {"windows", "photos_window", "page_title", "info_panel_open", "next_button",
-                "trash_button"});
+                "trash_button", "document_value"});
     sc.browser.windows = bm.Texts("windows").value_or(std::vector<std::string>{});
     sc.browser.photos_window = bm.Bool("photos_window").value_or(true);
     sc.browser.page_title = bm.Text("page_title");
     sc.browser.info_panel_open = bm.Bool("info_panel_open").value_or(true);
     sc.browser.next_button = bm.Bool("next_button").value_or(true);
     sc.browser.trash_button = bm.Bool("trash_button").value_or(true);
+    sc.browser.document_value = bm.Bool("document_value").value_or(true);
   }
   if (const JsonValue* page = m.Find("page")) {
     JsonError error;

@@ -1,0 +1,15 @@
+// Which item the Google Photos viewer shows, read from the page's address.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace trel::edge {
+
+// The item key of a viewer address: the path segment after the last "photo" segment, up to "/",
+// "?" or "#", when the host is photos.google.com; none for any other address, and none when that
+// segment is missing or empty. "https://photos.google.com/u/1/album/A/photo/X?key=K" gives "X".
+std::optional<std::string> ItemKey(std::string_view address);
+
+}  // namespace trel::edge

@@ -1,0 +1,57 @@
+#include "walk/shown_item.h"
+
+#include "common/text.h"
+#include "edge/item_key.h"
+#include "uia/element_actions.h"
+#include "uia/element_search.h"
+
+namespace trel {
+
+using uia::ElementRef;
+using uia::TreeScope;
+
+namespace {
+
+// The first child of `list` that meets the criteria, and its name, in one look.
+std::string FirstChildName(WalkContext& w, const ElementRef& list, const uia::Criteria& criteria,
+                           ElementRef& row) {
+  row.reset();
+  auto condition = uia::uiBuildCondition(w.uia, criteria);
+  if (!list || !condition) return {};
+  auto found = list->FindFirst(TreeScope::Children, condition);
+  if (!found.ok() || !found.value) return {};
+  row = found.value;
+  auto name = row->CurrentName();
+  return name.ok() ? name.value : std::string();
+}
+
+}  // namespace
+
+std::optional<std::string> ReadShownKey(WalkContext& w) {
+  auto address = uia::uiValueText(w.run.elm.elmDocument);
+  if (!address) return std::nullopt;
+  return edge::ItemKey(*address);
+}
+
+PanelMarks ReadPanelMarks(WalkContext& w, const ElementRef& list) {
+  PanelMarks marks;
+  ElementRef row;
+  marks.date = FirstChildName(
+      w, list, {.control_type = uia::kButton, .class_name = w.ids.date_row_class}, row);
+  // The first detail row is the file row, or the camera row with the file row among the eight
+  // rows after it.
+  std::string name = FirstChildName(
+      w, list, {.control_type = uia::kGroup, .class_name = w.ids.detail_row_class}, row);
+  if (Contains(name, w.ids.camera) && w.uia.ControlWalker) {
+    for (int i = 0; i < 8 && row && !Contains(name, w.ids.file_name); ++i) {
+      auto next = w.uia.ControlWalker->GetNextSiblingElement(row);
+      row = next.ok() ? next.value : nullptr;
+      auto read = row ? row->CurrentName() : uia::Result<std::string>{uia::kEFail, {}};
+      name = read.ok() ? read.value : std::string();
+    }
+  }
+  if (Contains(name, w.ids.file_name)) marks.file = name;
+  return marks;
+}
+
+}  // namespace trel

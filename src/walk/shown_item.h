@@ -1,0 +1,28 @@
+// What tells the items of the viewer apart: the item key of the page's address, and the date and
+// file rows of an info panel.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "uia/automation.h"
+#include "walk/walk_context.h"
+
+namespace trel {
+
+// The date row and the file row of an info panel, by their whole names; empty where the panel
+// gave none. Items taken in the same minute share the date row but not the file row.
+struct PanelMarks {
+  std::string date;
+  std::string file;
+  bool operator==(const PanelMarks&) const = default;
+};
+
+// The item key of the document's address, read once; none when the document gives no address or
+// the address names no item.
+std::optional<std::string> ReadShownKey(WalkContext& w);
+
+// The date row and the file row of the info list `list`, each read once, with no pause.
+PanelMarks ReadPanelMarks(WalkContext& w, const uia::ElementRef& list);
+
+}  // namespace trel
