@@ -113,6 +113,8 @@ class SimEdge {
   // The item whose info list had this runtime id (the second part of the element's id), or
   // empty.
   std::string ItemOfList(int32_t runtime_id) const;
+  // The confirmation dialog while it is in the page, or null.
+  const SimNodeRef& dialog() const { return dialog_; }
   // The address the document answers now (none before the first item or after the viewer left).
   std::optional<std::string> AddressNow() const;
 
