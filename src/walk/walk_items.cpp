@@ -81,6 +81,60 @@ bool AddressNamesJudged(WalkContext& w) {
   return !judged.empty() && key && *key == judged;
 }
 
+// The runtime ids of every info list in the viewer (the element after each "詳細" heading),
+// read once; those that give none are left out.
+std::vector<uia::RuntimeId> InfoListIds(WalkContext& w) {
+  std::vector<uia::RuntimeId> ids;
+  const auto& viewer = w.run.elm.elmViewer;
+  auto condition =
+      uia::uiBuildCondition(w.uia, {.name = w.ids.details_heading, .control_type = uia::kText});
+  if (!viewer || !condition || !w.uia.ControlWalker) return ids;
+  auto headings = viewer->FindAll(TreeScope::Subtree, condition);
+  if (!headings.ok() || !headings.value) return ids;
+  auto count = headings.value->Length();
+  for (int32_t i = 0; count.ok() && i < count.value; ++i) {
+    auto heading = headings.value->GetElement(i);
+    if (!heading.ok() || !heading.value) continue;
+    auto list = w.uia.ControlWalker->GetNextSiblingElement(heading.value);
+    if (!list.ok() || !list.value) continue;
+    auto id = list.value->GetRuntimeId();
+    if (id.ok() && !id.value.empty()) ids.push_back(id.value);
+  }
+  return ids;
+}
+
+bool HasId(const std::vector<uia::RuntimeId>& ids, const uia::RuntimeId& id) {
+  return std::any_of(ids.begin(), ids.end(),
+                     [&id](const uia::RuntimeId& other) { return uia::SameRuntimeId(id, other); });
+}
+
+// What the walk sees of the page's address while it waits for the next item: the first change
+// after the walk's own press is the page moving on; any further change is the page moving on by
+// itself, and the info lists it showed before such a change belong to items it has left.
+class AddressWatch {
+ public:
+  explicit AddressWatch(std::string judged_key) : key_(std::move(judged_key)) {}
+
+  // One look at the page.
+  void Look(WalkContext& w) {
+    const std::optional<std::string> key = ReadShownKey(w);
+    std::vector<uia::RuntimeId> lists = InfoListIds(w);
+    if (key && *key != key_) {
+      key_ = *key;
+      if (++changes_ > 1) left_.insert(left_.end(), shown_.begin(), shown_.end());
+    }
+    shown_ = std::move(lists);
+  }
+  // The list was shown before the page moved on by itself.
+  bool Left(const uia::RuntimeId& id) const { return HasId(left_, id); }
+
+ private:
+  std::string key_;
+  int changes_ = 0;
+  std::vector<uia::RuntimeId> shown_;  // at the look before
+  std::vector<uia::RuntimeId> left_;
+};
+
 // True when the page, read now, still shows the panel that was judged: the judged info list
 // answers, it is the one info list of the viewer (the element after the one "詳細" heading
 // there), its date row and file row read as they were judged, and, while the address is
@@ -209,20 +263,24 @@ Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0, SeenItem
   auto& elm = w.run.elm;
   // The list the walk waits to see go; none when the next look should locate again at once.
   ElementRef waiting_on = elm.elmInfoList;
+  AddressWatch watch(seen.judged_key);
   while (true) {
     if (!uia::TimeRemains(ctx.clock, t0, ctx.DefaultWait, uia::Within::NotOver))
       return Moved::TimedOut;
     uia::PauseAndPump(ctx, 25ms);
+    if (w.run.AddressChecks) watch.Look(w);
     if (waiting_on && uia::uiPollAlive(ctx, waiting_on, 0ms, 25ms)) continue;
     uia::PauseAndPump(ctx);
     // After the last remaining item went to the trash the page leaves the viewer.
     if (after_deletion && !uia::uiWaitAlive(ctx, elm.elmViewer, 1s)) return Moved::LibraryEnd;
     bool stepped_now = false;
-    if (!LocateInfoList(w, stepped_now)) return Moved::InfoListLost;
+    PanelMarks shown_back;
+    if (!LocateInfoList(w, stepped_now, &shown_back)) return Moved::InfoListLost;
     if (stepped_now) {
-      // The step back showed again the item kept last (the one before the item the viewer
-      // showed).
+      // The step back showed again the item before the one the viewer showed: the item kept
+      // last, or the one before it when that was the item shown, or one the page passed over.
       stepped = true;
+      seen.AddLingering(shown_back);
       seen.AddLingering(seen.kept_marks);
       seen.AddLingering(seen.kept_before_marks);
     }
@@ -237,8 +295,16 @@ Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0, SeenItem
     waiting_on = elm.elmInfoList;
     // With no id of the judged list, only the check before a deletion can tell them apart.
     if (!w.run.Judged.list_id.empty() && uia::SameRuntimeId(id, w.run.Judged.list_id)) continue;
+    // A list of an item the page has since left by itself: wait for it to go.
+    if (w.run.AddressChecks && watch.Left(id)) continue;
     PanelMarks marks;
-    if (after_deletion || !seen.lingering.empty()) marks = ReadPanelMarks(w, elm.elmInfoList);
+    if (after_deletion || !seen.lingering.empty()) {
+      marks = ReadPanelMarks(w, elm.elmInfoList);
+      if (marks == PanelMarks{}) {
+        waiting_on = nullptr;  // a list that no longer answers tells nothing: look again
+        continue;
+      }
+    }
     std::optional<std::string> key;
     if (w.run.AddressChecks) {
       key = ReadShownKey(w);
@@ -282,7 +348,7 @@ bool LocateInfoList(WalkContext& w) {
   return LocateInfoList(w, stepped);
 }
 
-bool LocateInfoList(WalkContext& w, bool& stepped) {
+bool LocateInfoList(WalkContext& w, bool& stepped, PanelMarks* shown_back) {
   auto& ctx = w.uia;
   auto& elm = w.run.elm;
   stepped = false;
@@ -302,6 +368,19 @@ bool LocateInfoList(WalkContext& w, bool& stepped) {
     if (!uia::uiPress(ctx, elm.elmPrevButton)) return fail();
     stepped = true;
     ctx.clock.Sleep(200ms);
+    if (shown_back) {
+      // The item the step went back to: its panel may linger once the step is over.
+      ElementRef heading;
+      auto condition =
+          uia::uiBuildCondition(ctx, {.name = w.ids.details_heading, .control_type = uia::kText});
+      auto found = condition && elm.elmViewer
+                       ? elm.elmViewer->FindFirst(TreeScope::Subtree, condition)
+                       : uia::Result<ElementRef>{uia::kEFail, nullptr};
+      auto list = found.ok() && found.value && ctx.ControlWalker
+                      ? ctx.ControlWalker->GetNextSiblingElement(found.value)
+                      : uia::Result<ElementRef>{uia::kEFail, nullptr};
+      *shown_back = list.ok() && list.value ? ReadPanelMarks(w, list.value) : PanelMarks{};
+    }
     if (!uia::uiPress(ctx, elm.elmNextButton)) return fail();
     ctx.clock.Sleep(200ms);
     if (!FindDetails(w, details)) return fail();

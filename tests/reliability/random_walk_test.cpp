@@ -30,14 +30,25 @@ enum FaultKind {
   kNoDialog,
   kNextFails,
   kEmptied,
+  kAddressLeads,
+  kAddressLags,
+  kAddressLagsLong,
+  kNoAddress,
+  kOddAddress,
+  kTrashLands,
   kFaultKinds
 };
 constexpr const char* kFaultNames[kFaultKinds] = {
-    "details late/missing", "leave",     "stays",
-    "stays findable",       "blink",     "gap",
-    "late dialog",          "moves on",  "trash disabled",
-    "trash silent",         "no dialog", "next fails",
-    "emptied library"};
+    "details late/missing",  "leave",         "stays",
+    "stays findable",        "blink",         "gap",
+    "late dialog",           "moves on",      "trash disabled",
+    "trash silent",          "no dialog",     "next fails",
+    "emptied library",       "address leads", "address lags",
+    "address lags > 1 s",    "no address",    "odd address",
+    "trash press lands late"};
+
+// How the page's address follows the viewer in a run.
+enum class AddressMode { WithThePanel, Leads, Lags, LagsLong, NoValue, Odd };
 
 struct Totals {
   int runs = 0;
@@ -45,6 +56,8 @@ struct Totals {
   long long judged = 0;
   long long faults = 0;
   long long trashed_checked = 0;
+  // Runs that draw a page state that only an address that tells can make safe.
+  int runs_findable_gap = 0, runs_findable_moves_on = 0, runs_late_press_moving = 0;
   long long targets_by_oracle = 0;
   int violations = 0;
 };
@@ -156,6 +169,9 @@ class RandomRun {
     Check(world.clock.NowUs() < static_cast<int64_t>(items_.size() + 5) * 30'000'000,
           "the run did not end in time");
     for (int k = 0; k < kFaultKinds; ++k) totals_.runs_with[k] += runs_with_[k] > 0;
+    totals_.runs_findable_gap += findable_gap_;
+    totals_.runs_findable_moves_on += findable_moves_on_;
+    totals_.runs_late_press_moving += late_press_moving_;
     if (violated_) {
       ++totals_.violations;
       // What a replay needs to see.
@@ -222,7 +238,8 @@ class RandomRun {
     // A library whose every item is a plain own upload, for a real run whose conditions take
     // them all: it ends with the library emptied unless a fault stops it.
     everything_ = Chance(0.2);
-    for (int k = 0; k < kFaultKinds; ++k) fault_run_[k] = Chance(0.25);
+    for (int k = 0; k < kFaultKinds; ++k) fault_run_[k] = Chance(0.6);
+    DrawAddressMode();
     if (everything_) {
       for (FaultKind stops : {kDetails, kTrashDisabled, kTrashSilent, kNoDialog, kNextFails})
         fault_run_[stops] = false;
@@ -291,9 +308,70 @@ class RandomRun {
                 date_row, file, image, {uia::kButton, "からアップロード", "", {}}};
         }
       }
+      DrawAddress(item);
       DrawPageFaults(item);
       items_.push_back(item);
       users_view_.push_back(view);
+    }
+  }
+
+  // The address's timing for the whole run. Only an address that names the next item at the
+  // moment the page acts on it tells, at every press and at the dialog, which item the page
+  // acts on: one that lags may still name the item judged when the dialog is already the next
+  // item's, and one that leads may name the next item while the walk reads the panel of the
+  // item before it.
+  void DrawAddressMode() {
+    const double r = std::uniform_real_distribution<double>(0, 1)(rng_);
+    address_mode_ = r < 2      ? AddressMode::WithThePanel
+                    : r < 0.1  ? AddressMode::NoValue
+                    : r < 0.2  ? AddressMode::Odd
+                    : r < 0.45 ? AddressMode::WithThePanel
+                    : r < 0.7  ? AddressMode::Leads
+                    : r < 0.9  ? AddressMode::Lags
+                               : AddressMode::LagsLong;
+    const FaultKind kinds[] = {kFaultKinds,      kAddressLeads, kAddressLags,
+                               kAddressLagsLong, kNoAddress,    kOddAddress};  // by mode
+    const FaultKind kind = kinds[static_cast<int>(address_mode_)];
+    if (kind != kFaultKinds) ++runs_with_[kind];
+    address_tells_ = address_mode_ == AddressMode::WithThePanel;
+  }
+
+  // The item's address, in one of the forms the viewer uses, and when it comes.
+  void DrawAddress(sim::SimItem& item) {
+    const std::string& id = item.id;
+    switch (Between(0, 4)) {
+      case 0:
+        item.address =
+            "https://photos.google.com/u/" + std::to_string(Between(0, 3)) + "/photo/" + id;
+        break;
+      case 1:
+        item.address = "https://photos.google.com/album/AF1Qip" + std::to_string(Between(1, 9)) +
+                       "/photo/" + id;
+        break;
+      case 2:
+        item.address = "https://photos.google.com/share/AF1QipS/photo/" + id + "?key=Zk" +
+                       std::to_string(Between(1, 99));
+        break;
+      default:
+        break;  // the plain form
+    }
+    switch (address_mode_) {
+      case AddressMode::Odd:
+        // An address that names no item, or the same one for every item.
+        item.address = Chance(0.5) ? "https://photos.google.com/search/" + id
+                                   : std::string("https://photos.google.com/photo/same");
+        break;
+      case AddressMode::Leads:
+        if (Chance(0.6)) item.address_ms = -Between(1, 1'500);
+        break;
+      case AddressMode::Lags:
+        if (Chance(0.6)) item.address_ms = Between(1, 900);
+        break;
+      case AddressMode::LagsLong:
+        if (Chance(0.6)) item.address_ms = Between(1'000, 4'000);
+        break;
+      default:
+        break;
     }
   }
 
@@ -316,13 +394,27 @@ class RandomRun {
     }
     if (draw(0.4, kBlink)) item.blink_ms = Between(1, 500);
     // An old panel that stays findable while the next item's panel has not appeared is the only
-    // panel found, though the page may already act on another item: nothing the tool can read
-    // tells that page from one that did not move. The draws leave out the two ways the tool
-    // does not cause itself to reach it: a gap after such a panel, and a viewer that moves on
-    // by itself from it. (Steps back and forth of the tool's own are drawn with both.)
-    if (!item.stays_findable && draw(0.4, kGap)) item.gap_ms = Between(1, 2'000);
+    // panel found, though the page may already act on another item: nothing in the tree tells
+    // that page from one that did not move, only an address that has already named the next
+    // item. Where the address does not tell, the draws leave out the two ways the tool does
+    // not cause itself to reach it: a gap after such a panel, and a viewer that moves on by
+    // itself from it. (Steps back and forth of the tool's own are drawn with both.) For the same
+    // reason a trash press that lands late is drawn on a viewer that moves on by itself only
+    // where the address tells which item the dialog is for.
+    const bool findable_alone = item.stays_findable && !address_tells_;
+    if (!findable_alone && draw(0.4, kGap)) item.gap_ms = Between(1, 2'000);
     if (draw(0.3, kDialogLate)) item.dialog_ms = Between(1, 6'000);
-    if (!item.stays_findable && draw(0.4, kMovesOn)) item.moves_on_ms = Between(1, 2'000);
+    if (draw(0.3, kTrashLands)) item.trash_lands_ms = Between(1, 1'500);
+    const bool lands_unseen = item.trash_lands_ms > 0 && !address_tells_;
+    if (item.stays_findable && item.gap_ms > 0) findable_gap_ = true;
+    // An item that the page shows and leaves by itself before the walk has once read the address
+    // (within the start-up checks, or between two of the walk's looks) and whose panel stays
+    // findable cannot be told from the item after it: the address never named it while the walk
+    // looked. Such an item leaves only after 300 ms.
+    if (!findable_alone && !lands_unseen && draw(0.4, kMovesOn))
+      item.moves_on_ms = item.stays_findable ? Between(300, 2'000) : Between(1, 2'000);
+    if (item.stays_findable && item.moves_on_ms > 0) findable_moves_on_ = true;
+    if (item.trash_lands_ms > 0 && item.moves_on_ms > 0) late_press_moving_ = true;
     if (draw(0.2, kTrashDisabled)) item.trash_disabled_ms = Between(0, 1'500);
     if (draw(0.2, kTrashSilent)) item.trash_silent_ms = Between(0, 6'000);
     if (draw(0.1, kNoDialog)) item.dialog = false;
@@ -331,6 +423,7 @@ class RandomRun {
 
   sim::SimBrowser Browser() {
     sim::SimBrowser b;
+    b.document_value = address_mode_ != AddressMode::NoValue;
     if (Chance(0.2)) b.windows = {"新しいタブ - 個人 - Microsoft Edge"};
     b.info_panel_open = Chance(0.8);
     return b;
@@ -460,11 +553,20 @@ class RandomRun {
   int runs_with_[kFaultKinds] = {};
   bool everything_ = false;
   bool violated_ = false;
+  AddressMode address_mode_ = AddressMode::WithThePanel;
+  bool findable_gap_ = false, findable_moves_on_ = false, late_press_moving_ = false;
+  bool address_tells_ = true;  // the address names the item the page acts on, from that moment
 };
 
 TEST(RandomWalk, NeverTrashesWhatTheConditionsDoNotTarget) {
+  // 20,000 runs in the plain build (about 40 s), 2,000 under the sanitizers.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int kDefaultRuns = 2'000;
+#else
+  constexpr int kDefaultRuns = 20'000;
+#endif
   const char* env = std::getenv("TRELBICK_SOAK_RUNS");
-  const int runs = env ? std::atoi(env) : 2000;
+  const int runs = env ? std::atoi(env) : kDefaultRuns;
   const char* first_env = std::getenv("TRELBICK_SOAK_SEED");
   const unsigned first = first_env ? static_cast<unsigned>(std::atoi(first_env)) : 1;
   Totals totals;
@@ -487,6 +589,11 @@ TEST(RandomWalk, NeverTrashesWhatTheConditionsDoNotTarget) {
     }
   }
   std::printf("\n");
+  std::printf(
+      "runs with a page state drawn only where the address names the item the page acts on: "
+      "findable panel then a gap %d, findable panel then the viewer moving on by itself %d, late "
+      "trash press on a viewer that moves on by itself %d\n",
+      totals.runs_findable_gap, totals.runs_findable_moves_on, totals.runs_late_press_moving);
   EXPECT_EQ(totals.violations, 0);
 }
 

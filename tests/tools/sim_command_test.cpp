@@ -127,6 +127,28 @@ TEST_F(SimCommand, SlowPageTrashesOnlyWhatWasJudged) {
   EXPECT_EQ(Titles(report), (std::vector<std::string>{"危険削除条件アラート", "", "終了"}));
 }
 
+TEST_F(SimCommand, AddressesOfEveryFormAndALaggingAddressChangeNothing) {
+  ASSERT_EQ(Run({ScenarioPath("address_run.json")}), 0) << err.str();
+  const JsonValue report = Report();
+  EXPECT_EQ(Texts(Get(report, "trashed")), (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(Get(report, "processed").number, 4);
+  EXPECT_TRUE(Get(report, "address_checks").boolean);
+  const auto& presses = Get(report, "trash_presses").items;
+  ASSERT_EQ(presses.size(), 2u);
+  EXPECT_EQ(Get(presses[0], "address").text, "https://photos.google.com/u/1/album/AF1QipA/photo/a");
+  EXPECT_EQ(Get(presses[1], "address").text, "https://photos.google.com/photo/c");
+  EXPECT_EQ(Titles(report), (std::vector<std::string>{"危険削除条件アラート", "", "終了"}));
+}
+
+TEST_F(SimCommand, DialogOfAnotherItemIsDismissed) {
+  ASSERT_EQ(Run({ScenarioPath("withheld_dialog.json")}), 0) << err.str();
+  const JsonValue report = Report();
+  EXPECT_TRUE(Get(report, "trashed").items.empty());
+  EXPECT_EQ(Titles(report),
+            (std::vector<std::string>{"危険削除条件アラート", "", "削除エラー", "処理エラー"}));
+  EXPECT_NE(out.str().find("表示中の項目が判定した項目と異なるため"), std::string::npos);
+}
+
 TEST_F(SimCommand, UnwritableLogIsAskedAbout) {
   const std::string path = docs + "/no_log.json";
   {
@@ -301,6 +323,14 @@ TEST_P(PageStructureAtFailure, IsWrittenNextToTheLogWithTheMessagesUnchanged) {
   ASSERT_TRUE(dump) << error.message;
   EXPECT_EQ(Get(*dump, "reason").text.rfind(GetParam().reason, 0), 0u) << Get(*dump, "reason").text;
   EXPECT_EQ(Get(*dump, "root").text, GetParam().root);
+  // Written with the Google Photos document as its root, the file names the item the viewer
+  // shows by the page's address.
+  const bool has_address = std::any_of(dump->members.begin(), dump->members.end(),
+                                       [](const JsonValue& m) { return m.key == "address"; });
+  EXPECT_EQ(has_address, GetParam().root == std::string("document"));
+  if (has_address) {
+    EXPECT_EQ(Get(*dump, "address").text.rfind("https://photos.google.com/photo/", 0), 0u);
+  }
   EXPECT_EQ(Get(*dump, "cut").text, "");
   EXPECT_NE(text.find(GetParam().shown), std::string::npos) << text;
   // The failure's own message is shown as it was.
