@@ -248,3 +248,49 @@ TEST_P(SameMinuteItems, ItemShownAgainByAStepAtTheEndIsNotCountedTwice) {
 
 }  // namespace
 }  // namespace trel::test
+
+namespace trel::test {
+namespace {
+
+// While the walk waits for an old panel to go, the page leaves the next item by itself; that
+// item's panel stays findable and the panel of the item after it comes late. The address has
+// named both items by then: the panel of the item the page left is not judged as the one shown.
+TEST_F(ItemAddress, PanelOfAnItemThePageLeftByItselfIsNotJudgedAsTheNext) {
+  sim::SimItem a = Photo("a", "2024年6月1日");
+  a.stays_ms = 3000;
+  a.stays_findable = true;
+  sim::SimItem b = Photo("b", "2024年5月1日");
+  b.moves_on_ms = 500;
+  b.stays_ms = 5000;
+  b.stays_findable = true;
+  b.gap_ms = 4000;
+  OpenOwn({a, b, Photo("c", "2024年4月1日"), Kept("d", "2024年3月1日")});
+  RealRun();
+  for (const auto& press : edge().trash_presses()) EXPECT_EQ(press.trashed, press.judged);
+  EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"a", "c"}));
+  EXPECT_TRUE(Shown("終了"));
+}
+
+// A step back and forth shows again an item the page had passed over by itself; its panel stays
+// findable after the step: it is not judged as the item the step came back to.
+TEST_F(ItemAddress, PanelShownByAStepBackIsNotJudgedAsTheItemAfterIt) {
+  sim::SimItem first = Photo("i1", "2024年6月1日");
+  first.leave_ms = 2744;
+  first.gap_ms = 1707;
+  sim::SimItem passed = Photo("i2", "2024年5月1日");
+  passed.stays_ms = 7748;
+  passed.stays_findable = true;
+  passed.gap_ms = 1696;
+  passed.moves_on_ms = 400;
+  sim::SimItem after = Photo("i3", "2024年4月1日");
+  after.stays_ms = 6428;
+  OpenOwn({first, passed, after, Kept("i4", "2024年3月1日")});
+  RealRun();
+  for (const auto& press : edge().trash_presses()) EXPECT_EQ(press.trashed, press.judged);
+  // The walk waits for the old panel to go, which it does not within the limit.
+  EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"i1"}));
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"危険削除条件アラート", "", "処理エラー"}));
+}
+
+}  // namespace
+}  // namespace trel::test
