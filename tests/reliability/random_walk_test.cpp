@@ -238,7 +238,7 @@ class RandomRun {
     // A library whose every item is a plain own upload, for a real run whose conditions take
     // them all: it ends with the library emptied unless a fault stops it.
     everything_ = Chance(0.2);
-    for (int k = 0; k < kFaultKinds; ++k) fault_run_[k] = Chance(0.6);
+    for (int k = 0; k < kFaultKinds; ++k) fault_run_[k] = Chance(0.25);
     DrawAddressMode();
     if (everything_) {
       for (FaultKind stops : {kDetails, kTrashDisabled, kTrashSilent, kNoDialog, kNextFails})
@@ -322,8 +322,7 @@ class RandomRun {
   // item before it.
   void DrawAddressMode() {
     const double r = std::uniform_real_distribution<double>(0, 1)(rng_);
-    address_mode_ = r < 2      ? AddressMode::WithThePanel
-                    : r < 0.1  ? AddressMode::NoValue
+    address_mode_ = r < 0.1    ? AddressMode::NoValue
                     : r < 0.2  ? AddressMode::Odd
                     : r < 0.45 ? AddressMode::WithThePanel
                     : r < 0.7  ? AddressMode::Leads
