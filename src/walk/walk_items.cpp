@@ -224,11 +224,18 @@ struct SeenItems {
   // may linger in the page.
   std::vector<PanelMarks> lingering;
 
+  // A panel of such an item, by its date row and its file row; a panel whose file row could not
+  // be read (it may be going) is taken for one by its date row.
   bool Lingering(const PanelMarks& marks) const {
-    return std::find(lingering.begin(), lingering.end(), marks) != lingering.end();
+    return std::any_of(lingering.begin(), lingering.end(), [&marks](const PanelMarks& item) {
+      return item.date == marks.date &&
+             (item.file == marks.file || item.file.empty() || marks.file.empty());
+    });
   }
   void AddLingering(const PanelMarks& marks) {
-    if (!marks.date.empty() && !Lingering(marks)) lingering.push_back(marks);
+    if (!marks.date.empty() &&
+        std::find(lingering.begin(), lingering.end(), marks) == lingering.end())
+      lingering.push_back(marks);
   }
 };
 
@@ -323,8 +330,11 @@ Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0, SeenItem
       if (after_deletion && seen.kept && *key == seen.kept_key) return Moved::LibraryEnd;
       continue;
     }
-    // An item that merely reads the same has an item after it, and is judged as any other.
-    if (!key && after_deletion && seen.kept && marks == seen.kept_marks && !NextButtonActs(w))
+    // The item kept last read again with nothing after it is the end of the library too, whatever
+    // the address says: an address that lags may still name another item. (An item that merely
+    // reads the same has an item after it, and is judged as any other; one that has none, the
+    // same upload twice at the very end, is left alone.)
+    if (after_deletion && seen.kept && marks == seen.kept_marks && !NextButtonActs(w))
       return Moved::LibraryEnd;
     if (seen.Lingering(marks)) continue;  // a panel left over: wait for it to go
     return Moved::Next;
@@ -430,7 +440,12 @@ bool WalkItems(WalkContext& w) {
   while (true) {
     ctx.pump.DoEvents();
     ++n;
-    if (!located && !LocateInfoList(w)) return error_stop();
+    if (!located) {
+      // The first item: a step back and forth here shows an item the walk may see again.
+      PanelMarks shown_back;
+      if (!LocateInfoList(w, stepped, &shown_back)) return error_stop();
+      seen.AddLingering(shown_back);
+    }
     located = false;
     if (run.StopRequested) return finish();
     run.Judged = {};

@@ -1,6 +1,8 @@
 // The item the page shows, known by the page's address: the press withheld when the page acts
 // on another item, a lagging or missing address that changes nothing, and items of the same
 // minute told apart with or without an address.
+#include <set>
+
 #include "csv_reader.h"
 #include "walk/log_row.h"
 #include "walk/walk_fixture.h"
@@ -290,6 +292,70 @@ TEST_F(ItemAddress, PanelShownByAStepBackIsNotJudgedAsTheItemAfterIt) {
   // The walk waits for the old panel to go, which it does not within the limit.
   EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"i1"}));
   EXPECT_EQ(Titles(), (std::vector<std::string>{"危険削除条件アラート", "", "処理エラー"}));
+}
+
+}  // namespace
+}  // namespace trel::test
+
+namespace trel::test {
+namespace {
+
+// The walk's own account of what it judged: the item of each info list it judged.
+class JudgedOnce : public ItemAddress {
+ protected:
+  void Listen() {
+    run().on_verdict = [this](const Verdict&) {
+      const auto& id = run().Judged.list_id;
+      judged.push_back(id.size() == 2 ? edge().ItemOfList(id[1]) : std::string("?"));
+    };
+  }
+  void ExpectEachJudgedOnce() {
+    std::set<std::string> once;
+    for (const auto& id : judged) EXPECT_TRUE(once.insert(id).second) << "judged twice: " << id;
+    for (const auto& press : edge().trash_presses()) EXPECT_EQ(press.trashed, press.judged);
+  }
+  std::vector<std::string> judged;
+};
+
+// The first item's heading is late; while the walk waits for it the page moves on by itself, so
+// that its step back and forth goes back to the first item and leaves a findable panel of the
+// second behind.
+TEST_F(JudgedOnce, StepBeforeTheFirstItemIsKnownLikeAnyOther) {
+  sim::SimItem first = Kept("i0", "2025年1月5日");
+  first.details = sim::DetailsFault::Late;
+  first.moves_on_ms = 1795;
+  sim::SimItem second = Kept("i1", "2024年12月10日");
+  second.stays_ms = 3028;
+  second.stays_findable = true;
+  second.moves_on_ms = 903;
+  sim::SimItem third = Kept("i2", "2024年11月22日");
+  third.details = sim::DetailsFault::Late;
+  OpenOwn({first, second, third, Photo("i3", "2024年10月24日")});
+  Listen();
+  RealRun();
+  ExpectEachJudgedOnce();
+  EXPECT_FALSE(judged.empty());
+}
+
+// The address lags, and the page passes an item by itself: the walk reads the passed item's key
+// for the item after it. At the library's end, after the last item went to the trash, the item
+// kept last is shown again under its own key, which the walk never read for it: its rows end the
+// walk.
+TEST_F(JudgedOnce, LaggingAddressOfAPassedItemDoesNotHideTheEnd) {
+  sim::SimItem passed = Kept("p", "2024年5月2日");
+  passed.moves_on_ms = 150;
+  passed.address_ms = 300;
+  sim::SimItem kept = Kept("k", "2024年5月1日");
+  kept.address_ms = 500;
+  sim::SimItem last = Photo("t", "2024年4月1日");
+  last.address_ms = 200;
+  OpenOwn({Kept("s", "2024年6月1日"), passed, kept, last});
+  Listen();
+  RealRun();
+  ExpectEachJudgedOnce();
+  EXPECT_EQ(judged, (std::vector<std::string>{"s", "k", "t"}));
+  EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"t"}));
+  EXPECT_TRUE(Shown("終了"));
 }
 
 }  // namespace
