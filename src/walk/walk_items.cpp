@@ -261,9 +261,9 @@ std::optional<std::string> AwaitAnotherKey(WalkContext& w, WaitTime t0,
 // beside it, and it is not the panel of an item that a step back and forth showed again (by its
 // date and file rows). While the address is checked it must name another item than the one
 // judged last; one that does not within a second ends the address checks for the run. After a
-// deletion, the item kept last shown again with nothing after it is the end of the library: by
-// its address while the address is checked, else by its date and file rows. `stepped` is set
-// when the walk steps back and forth on the way.
+// deletion, the item kept last shown again is the end of the library: named by the address, or
+// read by its date and file rows with nothing after it. `stepped` is set when the walk steps back
+// and forth on the way.
 Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0, SeenItems& seen,
                       bool& stepped) {
   auto& ctx = w.uia;
