@@ -10,9 +10,9 @@
 
 namespace trel {
 
-enum class MsgButtons { OK, OKCancel, YesNo };
+enum class MsgButtons { OK, OKCancel, YesNo, RetryCancel };
 enum class MsgIcon { None, Information, Exclamation };
-enum class MsgAnswer { OK, Cancel, Yes, No };
+enum class MsgAnswer { OK, Cancel, Yes, No, Retry };
 
 inline constexpr intptr_t kHwndTopmost = -1;
 inline constexpr intptr_t kHwndNoTopmost = -2;

@@ -32,6 +32,24 @@ bool DeletionFailed(WalkContext& w, const std::string& text) {
   return false;
 }
 
+// Writes a row of the log. While the log is on and the row cannot be written (a spreadsheet that
+// holds the file open, a full disk), asks the person to free the file and try again; false when
+// they cancel, which ends the walk: nothing more goes to the trash without its record.
+bool WriteRowOrAsk(WalkContext& w, const std::string& line) {
+  while (!w.log.WriteLogLine(line)) {
+    BringFormToFront(w.window, w.uia.pump);
+    if (w.window.ShowMessage("処理ログに書き込めません。\r\n" + w.run.LogFilePath +
+                                 "\r\nファイルを開いているアプリケーションを閉じてから［再試行］を"
+                                 "押してください。［キャンセル］で処理を中止します。",
+                             MsgButtons::RetryCancel, MsgIcon::Exclamation,
+                             std::string("処理ログ")) != MsgAnswer::Retry)
+      return false;
+  }
+  return true;
+}
+
+enum class Located { Found, Failed, LogCancelled };
+
 // The runtime id of the info list located last; empty when it gives none.
 uia::RuntimeId InfoListId(WalkContext& w) {
   const auto& list = w.run.elm.elmInfoList;
@@ -138,7 +156,37 @@ std::string DateRowName(WalkContext& w) {
   return name.ok() ? name.value : std::string();
 }
 
-enum class Moved { Next, LibraryEnd, TimedOut, InfoListLost };
+// Finds the element after the info panel's "詳細" heading, stepping back and forth once when it
+// is missing; `stepped` tells whether it did.
+Located Locate(WalkContext& w, bool& stepped) {
+  auto& ctx = w.uia;
+  auto& elm = w.run.elm;
+  stepped = false;
+  auto fail = [&w] {
+    const std::string text = "情報リストの基準要素の取得に失敗しました。";
+    WritePageStructureAtFailure(w, text);
+    w.window.ShowMessage(text, MsgButtons::OK, MsgIcon::Information, std::string("処理エラー"));
+    return Located::Failed;
+  };
+  ElementRef details;
+  if (!FindDetails(w, details)) {
+    if (!WriteRowOrAsk(w, RetryLine())) return Located::LogCancelled;
+    if (!uia::uiFindElement(ctx, elm.elmPrevButton,
+                            {.name = w.ids.prev_button_name, .control_type = uia::kButton},
+                            TreeScope::Subtree, elm.elmViewer, 1s))
+      return fail();
+    if (!uia::uiPress(ctx, elm.elmPrevButton)) return fail();
+    stepped = true;
+    ctx.clock.Sleep(200ms);
+    if (!uia::uiPress(ctx, elm.elmNextButton)) return fail();
+    ctx.clock.Sleep(200ms);
+    if (!FindDetails(w, details)) return fail();
+  }
+  if (!uia::uiNextSibling(ctx, elm.elmInfoList, details, 1)) return fail();
+  return Located::Found;
+}
+
+enum class Moved { Next, LibraryEnd, TimedOut, InfoListLost, LogCancelled };
 
 // Waits, from `t0`, for the viewer to leave the item judged last, and locates the next item's
 // info list. A failed read of the old list is not proof: the viewer has moved on only once the
@@ -162,7 +210,14 @@ Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0,
     // After the last remaining item went to the trash the page leaves the viewer.
     if (after_deletion && !uia::uiWaitAlive(ctx, elm.elmViewer, 1s)) return Moved::LibraryEnd;
     bool stepped_now = false;
-    if (!LocateInfoList(w, stepped_now)) return Moved::InfoListLost;
+    switch (Locate(w, stepped_now)) {
+      case Located::Found:
+        break;
+      case Located::Failed:
+        return Moved::InfoListLost;
+      case Located::LogCancelled:
+        return Moved::LogCancelled;
+    }
     if (stepped_now) {
       // The step back showed again the item kept last (the one before the item the viewer
       // showed).
@@ -210,31 +265,7 @@ bool LocateInfoList(WalkContext& w) {
 }
 
 bool LocateInfoList(WalkContext& w, bool& stepped) {
-  auto& ctx = w.uia;
-  auto& elm = w.run.elm;
-  stepped = false;
-  auto fail = [&w] {
-    const std::string text = "情報リストの基準要素の取得に失敗しました。";
-    WritePageStructureAtFailure(w, text);
-    w.window.ShowMessage(text, MsgButtons::OK, MsgIcon::Information, std::string("処理エラー"));
-    return false;
-  };
-  ElementRef details;
-  if (!FindDetails(w, details)) {
-    if (!w.log.WriteLogLine(RetryLine())) return fail();
-    if (!uia::uiFindElement(ctx, elm.elmPrevButton,
-                            {.name = w.ids.prev_button_name, .control_type = uia::kButton},
-                            TreeScope::Subtree, elm.elmViewer, 1s))
-      return fail();
-    if (!uia::uiPress(ctx, elm.elmPrevButton)) return fail();
-    stepped = true;
-    ctx.clock.Sleep(200ms);
-    if (!uia::uiPress(ctx, elm.elmNextButton)) return fail();
-    ctx.clock.Sleep(200ms);
-    if (!FindDetails(w, details)) return fail();
-  }
-  if (!uia::uiNextSibling(ctx, elm.elmInfoList, details, 1)) return fail();
-  return true;
+  return Locate(w, stepped) == Located::Found;
 }
 
 bool WalkItems(WalkContext& w) {
@@ -279,7 +310,18 @@ bool WalkItems(WalkContext& w) {
   while (true) {
     ctx.pump.DoEvents();
     ++n;
-    if (!located && !LocateInfoList(w)) return error_stop();
+    if (!located) {
+      bool stepped_here = false;
+      switch (Locate(w, stepped_here)) {
+        case Located::Found:
+          break;
+        case Located::Failed:
+          return error_stop();
+        case Located::LogCancelled:
+          result = false;
+          return finish();
+      }
+    }
     located = false;
     if (run.StopRequested) return finish();
     run.Judged = {};
@@ -305,7 +347,10 @@ bool WalkItems(WalkContext& w) {
     // After a step back and forth, the item the walk stepped away from was shown again.
     if (stepped && !run.Judged.date_name.empty()) lingering.insert(run.Judged.date_name);
     w.window.SetText(Ctl::txtMsg, ItemStatus(n, run.TargetCount, run.RunItems[judged.position]));
-    (void)w.log.WriteLogLine(NumberedRow(n, judged.row));
+    if (!WriteRowOrAsk(w, NumberedRow(n, judged.row))) {
+      result = false;
+      return finish();
+    }
     if (!judged.read()) return error_stop();
     if (run.StopRequested) return finish();
     if (!after_deletion) {
@@ -324,6 +369,9 @@ bool WalkItems(WalkContext& w) {
         return error_stop();
       case Moved::InfoListLost:
         return error_stop();
+      case Moved::LogCancelled:
+        result = false;
+        return finish();
     }
   }
 }

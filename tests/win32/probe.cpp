@@ -74,6 +74,7 @@ HWND MessageBoxWindow() {
 // The box's buttons (as the report names them) and its icon, read from its controls.
 std::string ButtonsOf(HWND box) {
   if (GetDlgItem(box, IDYES)) return "YesNo";
+  if (GetDlgItem(box, IDRETRY)) return "RetryCancel";
   if (GetDlgItem(box, IDCANCEL)) return "OKCancel";
   return "OK";
 }

@@ -201,6 +201,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
                       scenario->user.value_or("user"), opt.real_time);
   RecordingFiles files;
   files.disk.writable = scenario->log_writable;
+  files.disk.refuse_from = scenario->log_fails_at;
   sim::SimEdge& edge = world.OpenEdge(scenario->browser, scenario->items);
   for (const auto& answer : scenario->answers)
     world.window.Answer(answer.title, answer.answer, answer.text);
@@ -218,6 +219,8 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   int judged = 0;
   world.window.on_box = [&](const sim::ShownBox& box) {
     t.Add(BoxText(box));
+    // The person freed the log file (closed the program that held it) before pressing Retry.
+    if (box.answer == MsgAnswer::Retry) files.disk.Free();
     if (end.when == EndPress::When::ViewerChecks && !armed && box.title.empty() &&
         box.answer == MsgAnswer::OK) {
       armed = true;
