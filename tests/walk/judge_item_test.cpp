@@ -14,6 +14,7 @@ struct Verdict {
   bool judged = false;
   bool target = false;
   bool past_end = false;
+  std::string reason;
   std::string row;
   ItemInfo info;
 };
@@ -33,6 +34,7 @@ class JudgeFixture : public ViewerFixture {
     v.judged = judged.read();
     v.target = judged.target();
     v.past_end = judged.past_end();
+    v.reason = judged.verdict.reason;
     v.row = judged.row;
     EXPECT_EQ(judged.position, run().RunItems.size() - 1);
     v.info = run().RunItems[judged.position];
@@ -288,6 +290,87 @@ TEST_F(Judging, TitleNamingNeitherKindDoesNotExclude) {
       true, [](sim::SimEdge& e) { e.window->name = "アルバム - Google フォト"; });
   EXPECT_EQ(v.info.Kind, "");
   EXPECT_TRUE(v.target);
+}
+
+// The kind the window's title names against the kinds chosen. A title that names neither leaves
+// the kind unknown: with one kind chosen the item may be of the other, and is not a target.
+struct KindCase {
+  const char* title;
+  bool photos;
+  bool videos;
+  bool target;
+  const char* error;  // エラー内容 of the row
+};
+
+class Kinds : public JudgeFixture, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(Kinds, TitleAgainstTheKindsChosen) {
+  const KindCase& c = GetParam();
+  const Verdict v = JudgeOne(
+      Photo("p1", "2024年5月1日"),
+      [&c](RunSettings& s) {
+        Own(s);
+        s.Picture = c.photos;
+        s.Movie = c.videos;
+      },
+      true, [&c](sim::SimEdge& e) { e.window->name = std::string(c.title) + " - Google フォト"; });
+  EXPECT_EQ(v.target, c.target);
+  EXPECT_EQ(v.info.ErrorText, c.error);
+  ASSERT_FALSE(run().RunItems.empty());
+  if (!v.target && std::string(c.error) == "種類が取得できない") {
+    // Reading stops at the kind, after the date.
+    EXPECT_EQ(v.row, ",2025/03/01 9:05:03,2024年5月1日 水 10:00,,,,,,,,,,,,種類が取得できない,");
+    EXPECT_EQ(v.reason, "種類が取得できない");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Kinds,
+    ::testing::Values(
+        KindCase{"写真", true, true, true, ""}, KindCase{"写真", true, false, true, ""},
+        KindCase{"写真", false, true, false, ""}, KindCase{"写真", false, false, false, ""},
+        KindCase{"動画", true, true, true, ""}, KindCase{"動画", true, false, false, ""},
+        KindCase{"動画", false, true, true, ""}, KindCase{"動画", false, false, false, ""},
+        KindCase{"アルバム", true, true, true, ""},
+        KindCase{"アルバム", true, false, false, "種類が取得できない"},
+        KindCase{"アルバム", false, true, false, "種類が取得できない"},
+        KindCase{"アルバム", false, false, true, ""}));
+
+// The unknown kind leaves an item out where a kind that is not chosen would: after the dates.
+class UnknownKind : public JudgeFixture {
+ protected:
+  Verdict JudgeTaken(const std::string& date) {
+    return JudgeOne(
+        Photo("p1", date),
+        [](RunSettings& s) {
+          Own(s);
+          s.Picture = false;
+          s.StartDate = *DateFromYmd(2024, 4, 30);
+          s.EndDate = *DateFromYmd(2024, 4, 1);
+        },
+        true, [](sim::SimEdge& e) { e.window->name = "アルバム - Google フォト"; });
+  }
+};
+
+TEST_F(UnknownKind, NewerItemIsPassedOverAsBefore) {
+  const Verdict v = JudgeTaken("2024年5月1日");
+  EXPECT_FALSE(v.target);
+  EXPECT_FALSE(v.past_end);
+  EXPECT_EQ(v.info.ErrorText, "");
+  EXPECT_EQ(v.reason, "撮影日が開始日より新しい");
+}
+
+TEST_F(UnknownKind, OlderItemEndsTheWalkAsBefore) {
+  const Verdict v = JudgeTaken("2024年3月1日");
+  EXPECT_TRUE(v.past_end);
+  EXPECT_EQ(v.info.ErrorText, "");
+}
+
+TEST_F(UnknownKind, ItemInTheRangeIsLeftOut) {
+  const Verdict v = JudgeTaken("2024年4月10日");
+  EXPECT_FALSE(v.target);
+  EXPECT_FALSE(v.past_end);
+  EXPECT_EQ(v.reason, "種類が取得できない");
 }
 
 TEST_F(Judging, IsoFromTheUnnamedGroupAndOtherRowsSkipped) {
