@@ -132,21 +132,22 @@ bool Form1::CheckSettings() {
                     kTitleSettingsCheck);
     return false;
   }
-  // Confirmations before deleting.
+  // Confirmations before deleting; Enter gives the safe answer.
   if (!run_.TestMode) {
     if (win.Checked(Ctl::chkOwn) && win.Checked(Ctl::chkOther) &&
         !win.Checked(Ctl::chkCameraName) && !win.Checked(Ctl::chkOwner)) {
       if (win.ShowMessage("全ての写真または動画がサーバーからの削除対象となっています。\r\n"
                           "本当に削除処理を実行しますか？",
                           MsgButtons::OKCancel, MsgIcon::Exclamation,
-                          std::string("危険削除条件アラート")) == MsgAnswer::Cancel)
+                          std::string("危険削除条件アラート"),
+                          MsgDefault::Second) == MsgAnswer::Cancel)
         return false;
     }
     if (win.Checked(Ctl::chkDelFreeUse)) {
       if (win.ShowMessage(
               "2021年6月1日以前の容量カウント外も処理対象となります。\r\n処理を実行しますか？",
-              MsgButtons::OKCancel, MsgIcon::Exclamation,
-              std::string("設定確認アラート")) == MsgAnswer::Cancel)
+              MsgButtons::OKCancel, MsgIcon::Exclamation, std::string("設定確認アラート"),
+              MsgDefault::Second) == MsgAnswer::Cancel)
         return false;
     }
   }

@@ -13,6 +13,9 @@ namespace trel {
 enum class MsgButtons { OK, OKCancel, YesNo, RetryCancel };
 enum class MsgIcon { None, Information, Exclamation };
 enum class MsgAnswer { OK, Cancel, Yes, No, Retry };
+// The button that Enter presses: the first, or the second (Cancel, No) on a question whose first
+// answer goes on with something that cannot be undone.
+enum class MsgDefault { First, Second };
 
 inline constexpr intptr_t kHwndTopmost = -1;
 inline constexpr intptr_t kHwndNoTopmost = -2;
@@ -59,7 +62,12 @@ class MainWindow {
 
   // A modal message box; no title shows the application's title.
   virtual MsgAnswer ShowMessage(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                                const std::optional<std::string>& title) = 0;
+                                const std::optional<std::string>& title,
+                                MsgDefault default_button) = 0;
+  MsgAnswer ShowMessage(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                        const std::optional<std::string>& title) {
+    return ShowMessage(text, buttons, icon, title, MsgDefault::First);
+  }
 
   virtual std::string Caption() = 0;
   // Activates the top-level window of that title; false when there is none.

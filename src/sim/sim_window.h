@@ -19,6 +19,7 @@ struct ShownBox {
   MsgButtons buttons = MsgButtons::OK;
   MsgIcon icon = MsgIcon::None;
   MsgAnswer answer = MsgAnswer::OK;
+  MsgAnswer default_answer = MsgAnswer::OK;  // the button Enter would press
 };
 
 struct ScriptedAnswer {
@@ -46,8 +47,10 @@ class SimWindow final : public MainWindow {
   void SetEnabled(Ctl control, bool enabled) override;
   Ctl Focus() override { return focus_; }
   void SetFocus(Ctl control) override;
+  using MainWindow::ShowMessage;
   MsgAnswer ShowMessage(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                        const std::optional<std::string>& title) override;
+                        const std::optional<std::string>& title,
+                        MsgDefault default_button) override;
   std::string Caption() override { return std::string(kFormCaption); }
   bool ActivateByCaption(const std::string& caption) override;
   void SetWindowPos(intptr_t insert_after, uint32_t flags) override;

@@ -289,7 +289,8 @@ bool WalkItems(WalkContext& w) {
     BringFormToFront(w.window, ctx.pump);
     if (w.window.ShowMessage(
             "処理ログを書き込めません。\r\n" + run.LogFilePath + "\r\nログなしで続行しますか？",
-            MsgButtons::YesNo, MsgIcon::Exclamation, std::string("処理ログ")) != MsgAnswer::Yes) {
+            MsgButtons::YesNo, MsgIcon::Exclamation, std::string("処理ログ"),
+            MsgDefault::Second) != MsgAnswer::Yes) {
       result = false;
       return finish();
     }

@@ -313,8 +313,10 @@ Ctl WinMainWindow::FocusTarget(const MSG& msg) const {
 }
 
 MsgAnswer WinMainWindow::ShowMessage(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                                     const std::optional<std::string>& title) {
+                                     const std::optional<std::string>& title,
+                                     MsgDefault default_button) {
   UINT flags = MB_APPLMODAL;
+  if (default_button == MsgDefault::Second) flags |= MB_DEFBUTTON2;
   flags |= buttons == MsgButtons::OKCancel      ? MB_OKCANCEL
            : buttons == MsgButtons::YesNo       ? MB_YESNO
            : buttons == MsgButtons::RetryCancel ? MB_RETRYCANCEL

@@ -552,6 +552,30 @@ TEST_F(UnwritableLog, YesGoesOnWithoutALog) {
   EXPECT_EQ(world.files.appends, 0);
 }
 
+// Enter presses a box's default button: on a question whose first answer deletes without a way
+// back (every item a target, items that use no storage, a run without its log) that is the safe
+// answer; every other box keeps its first button.
+TEST_F(UnwritableLog, EveryBoxHasItsDefaultButton) {
+  win().Answer("設定確認", MsgAnswer::Yes);
+  ASSERT_TRUE(win().UserSetChecked(Ctl::chkDelFreeUse, true));
+  win().Answer("設定確認アラート", MsgAnswer::OK);
+  win().Answer("処理ログ", MsgAnswer::Yes);
+  RealRun();
+  const std::vector<std::pair<std::string, MsgAnswer>> expected{
+      {"設定確認", MsgAnswer::Yes},
+      {"危険削除条件アラート", MsgAnswer::Cancel},
+      {"設定確認アラート", MsgAnswer::Cancel},
+      {"", MsgAnswer::OK},
+      {"処理ログ", MsgAnswer::No},
+      {"終了", MsgAnswer::OK}};
+  ASSERT_EQ(win().boxes.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(win().boxes[i].title, expected[i].first);
+    EXPECT_EQ(sim::AnswerName(win().boxes[i].default_answer), sim::AnswerName(expected[i].second))
+        << expected[i].first;
+  }
+}
+
 TEST_F(PageTiming, RetryAfterGoingOnWithoutALogIsNoLogFailure) {
   sim::SimItem late = Kept("late", "2024年4月1日");
   late.details = sim::DetailsFault::Late;
@@ -604,6 +628,7 @@ TEST_P(LockedLog, RowIsWrittenOnRetryOrTheRunEndsOnCancel) {
                           "\r\nファイルを開いているアプリケーションを閉じてから［再試行］を押して"
                           "ください。［キャンセル］で処理を中止します。");
   EXPECT_EQ(box.buttons, MsgButtons::RetryCancel);
+  EXPECT_EQ(box.default_answer, MsgAnswer::Retry);
   EXPECT_EQ(box.icon, MsgIcon::Exclamation);
   // While the box is up the status line names the item whose row is being written.
   ASSERT_EQ(statuses_at_box.size(), c.answers.size());

@@ -72,6 +72,25 @@ HWND MessageBoxWindow() {
 }
 
 // The box's buttons (as the report names them) and its icon, read from its controls.
+// The button that Enter presses.
+std::string DefaultOf(HWND box) {
+  const LRESULT id = SendMessageW(box, DM_GETDEFID, 0, 0);
+  if (HIWORD(id) != DC_HASDEFID) return "";
+  switch (LOWORD(id)) {
+    case IDOK:
+      return "OK";
+    case IDCANCEL:
+      return "Cancel";
+    case IDRETRY:
+      return "Retry";
+    case IDYES:
+      return "Yes";
+    case IDNO:
+      return "No";
+  }
+  return "";
+}
+
 std::string ButtonsOf(HWND box) {
   if (GetDlgItem(box, IDYES)) return "YesNo";
   if (GetDlgItem(box, IDRETRY)) return "RetryCancel";
@@ -198,9 +217,11 @@ int main() {
     if (!box) return 1;
     using trel::JsonQuote;
     const std::string buttons = ButtonsOf(box);
-    std::printf("{\"title\": %s, \"text\": %s, \"buttons\": \"%s\", \"icon\": \"%s\"",
-                JsonQuote(TextOf(box)).c_str(), JsonQuote(TextOf(GetDlgItem(box, 0xFFFF))).c_str(),
-                buttons.c_str(), IconOf(box).c_str());
+    std::printf(
+        "{\"title\": %s, \"text\": %s, \"buttons\": \"%s\", \"icon\": \"%s\", "
+        "\"default\": \"%s\"",
+        JsonQuote(TextOf(box)).c_str(), JsonQuote(TextOf(GetDlgItem(box, 0xFFFF))).c_str(),
+        buttons.c_str(), IconOf(box).c_str(), DefaultOf(box).c_str());
     return 0;
   }
   if (command == "settext") {  // settext NAME TEXT (\r and \n written as such)
