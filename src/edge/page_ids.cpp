@@ -41,7 +41,6 @@ std::span<const PageIdKey> PageIdKeys() {
       TRELBICK_PAGE_ID(camera),
       TRELBICK_PAGE_ID(camera_label),
       TRELBICK_PAGE_ID(aperture_label),
-      TRELBICK_PAGE_ID(aperture_sign),
       TRELBICK_PAGE_ID(exposure),
       TRELBICK_PAGE_ID(exposure_label),
       TRELBICK_PAGE_ID(focal_length),

@@ -51,8 +51,7 @@ struct PageIds {
   std::string year_mark = "年";
   std::string camera = "カメラ名";
   std::string camera_label = "カメラ名: ";
-  std::string aperture_label = "絞り値: ";
-  std::string aperture_sign = "ƒ";  // before the f-number: "絞り値: ƒ/1.8"
+  std::string aperture_label = "絞り値: ";  // and one character before the f-number: "ƒ/1.8"
   std::string exposure = "露出時間";
   std::string exposure_label = "露出時間: ";
   std::string focal_length = "レンズ焦点距離";

@@ -167,10 +167,8 @@ class Judge {
       auto name = NameOf(row);
       if (!name) return Kind::Unreadable;
       if (Contains(*name, w_.ids.aperture_label)) {
-        std::string_view f_number = TextAfter(*name, w_.ids.aperture_label);
-        if (f_number.starts_with(w_.ids.aperture_sign))
-          f_number.remove_prefix(w_.ids.aperture_sign.size());
-        info_.Aperture = "f" + std::string(f_number);
+        // The label and the one character after it ("ƒ", "f", whatever sign) are dropped.
+        info_.Aperture = "f" + CharSubstr(TextAfter(*name, w_.ids.aperture_label), 1);
       } else if (Contains(*name, w_.ids.exposure)) {
         info_.Exposure = " " + RemoveAll(*name, w_.ids.exposure_label);
       } else if (Contains(*name, w_.ids.focal_length)) {

@@ -384,32 +384,31 @@ TEST_F(Judging, IsoFromTheUnnamedGroupAndOtherRowsSkipped) {
 
 struct ApertureCase {
   const char* label;
-  const char* sign;
   const char* row;
   const char* aperture;
 };
 
 class Apertures : public JudgeFixture, public ::testing::WithParamInterface<ApertureCase> {};
 
-// The f-number is what follows the aperture label and its sign, whatever their lengths.
-TEST_P(Apertures, FNumberFollowsTheLabelAndSignOfTheIdentifiers) {
+// The f-number is "f" and what follows the aperture label (of the identifiers, whatever its
+// length) and the one character after it, whatever that character is.
+TEST_P(Apertures, FNumberFollowsTheLabelAndOneCharacter) {
   const ApertureCase& c = GetParam();
   sim::SimItem item = Photo("p1", "2024年5月1日");
   item.exif = {c.row};
-  const Verdict v = JudgeOne(item, Own, true, [&](sim::SimEdge&) {
-    world.tool->ids.aperture_label = c.label;
-    world.tool->ids.aperture_sign = c.sign;
-  });
+  const Verdict v =
+      JudgeOne(item, Own, true, [&](sim::SimEdge&) { world.tool->ids.aperture_label = c.label; });
   EXPECT_EQ(v.info.Aperture, c.aperture);
   EXPECT_TRUE(v.target);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Apertures,
-                         ::testing::Values(ApertureCase{"絞り値: ", "ƒ", "絞り値: ƒ/1.8", "f/1.8"},
-                                           ApertureCase{"絞り値: ", "ƒ", "絞り値: 1.8", "f1.8"},
-                                           ApertureCase{"Aperture: ", "ƒ", "Aperture: ƒ/2.8",
-                                                        "f/2.8"},
-                                           ApertureCase{"F-number ", "F", "F-number F4", "f4"}));
+                         ::testing::Values(ApertureCase{"絞り値: ", "絞り値: ƒ/1.8", "f/1.8"},
+                                           ApertureCase{"絞り値: ", "絞り値: f/4.0", "f/4.0"},
+                                           ApertureCase{"絞り値: ", "絞り値: F/5.6", "f/5.6"},
+                                           ApertureCase{"絞り値: ", "絞り値: 1.8", "f.8"},
+                                           ApertureCase{"Aperture: ", "Aperture: ƒ/2.8", "f/2.8"},
+                                           ApertureCase{"F-number ", "F-number F4", "f4"}));
 
 struct RawCase {
   const char* name;
