@@ -121,6 +121,18 @@ click_at $end_at
 check "stopped" "$(wait_box)" "中断|処理は中断されました。"
 answer 1
 
+echo "Enter on the danger alert"
+click chkOwn
+click cmdStart
+check "danger alert" "$(wait_box | cut -d'|' -f1)" "危険削除条件アラート"
+check "its default button" "$(probe boxjson | sed -n 's/.*"default": "\([A-Za-z]*\)".*/\1/p')" Cancel
+alert=$(xdotool search --name "危険削除条件アラート" | head -1)
+[ -n "$alert" ] && xdotool windowfocus "$alert" 2>/dev/null
+xdotool key Return
+check "Enter cancels the run" "$(no_box)" none
+check "no run started" "$(state txtMsg)" ""
+click chkOwn
+
 echo "a second copy ends silently"
 wine "$build/trelbick-demo.exe" >/dev/null 2>&1 &
 second=$!

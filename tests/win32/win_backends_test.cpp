@@ -243,9 +243,14 @@ TEST_F(ComBackend, ArraysAndTheirElements) {
   auto parent = Element();
   MakeCondition();
   config.find_all_count = 0;
-  auto empty = parent->FindAll(uia::TreeScope::Children, condition);
-  ASSERT_TRUE(empty.ok() && empty.value);
-  EXPECT_EQ(empty.value->Length().value, 0);
+  // Nothing found: an empty array, or S_OK with no array at all (older platforms, Wine).
+  for (int null_when_empty : {0, 1}) {
+    config.find_all_null = null_when_empty;
+    auto empty = parent->FindAll(uia::TreeScope::Children, condition);
+    ASSERT_TRUE(empty.ok() && empty.value) << "no array: " << null_when_empty;
+    EXPECT_EQ(empty.value->Length().value, 0);
+    EXPECT_FALSE(empty.value->GetElement(0).ok());
+  }
   config.find_all_count = 2;
   auto list = parent->FindAll(uia::TreeScope::Children, condition);
   ASSERT_TRUE(list.ok() && list.value);
