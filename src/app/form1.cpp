@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/awake_while_running.h"
 #include "app/name_list.h"
 #include "common/text.h"
 #include "common/window_helper.h"
@@ -218,25 +219,27 @@ void Form1::RunProcessing() {
                           MsgButtons::OKCancel, MsgIcon::Information,
                           std::string()) == MsgAnswer::Cancel)
     return;
-  if (!CheckActivePhotosPage(w_)) return;
-  bool stopped = run_.StopRequested;
-  if (!stopped) {
-    if (!PrepareViewer(w_)) return;
-    stopped = run_.StopRequested;
-  }
-  if (!stopped) {
-    window_.SetText(Ctl::txtMsg, "処理開始!!");
-    if (!WalkItems(w_)) return;
-    if (!run_.StopRequested) {
-      BringFormToFront(window_, w_.uia.pump);
-      window_.ShowMessage("処理が終了しました。", MsgButtons::OK, MsgIcon::Information,
-                          std::string("終了"));
-      return;
-    }
-  }
+  const RunEnd end = CheckAndWalk();
+  if (end == RunEnd::Failed) return;
   BringFormToFront(window_, w_.uia.pump);
+  if (end == RunEnd::Finished) {
+    window_.ShowMessage("処理が終了しました。", MsgButtons::OK, MsgIcon::Information,
+                        std::string("終了"));
+    return;
+  }
   window_.ShowMessage("処理は中断されました。", MsgButtons::OK, MsgIcon::Information,
                       std::string("中断"));
+}
+
+Form1::RunEnd Form1::CheckAndWalk() {
+  const AwakeWhileRunning awake(window_);
+  if (!CheckActivePhotosPage(w_)) return RunEnd::Failed;
+  if (run_.StopRequested) return RunEnd::Stopped;
+  if (!PrepareViewer(w_)) return RunEnd::Failed;
+  if (run_.StopRequested) return RunEnd::Stopped;
+  window_.SetText(Ctl::txtMsg, "処理開始!!");
+  if (!WalkItems(w_)) return RunEnd::Failed;
+  return run_.StopRequested ? RunEnd::Stopped : RunEnd::Finished;
 }
 
 void Form1::RunFramed() {

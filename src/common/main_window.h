@@ -74,6 +74,10 @@ class MainWindow {
   virtual bool ActivateByCaption(const std::string& caption) = 0;
   virtual void SetWindowPos(intptr_t insert_after, uint32_t flags) = 0;
 
+  // Asks the system to keep itself and the display on, as a person at work would (true), or gives
+  // that back (false): a long run must not stop because the PC went to sleep or locked its screen.
+  virtual void KeepAwake(bool on) = 0;
+
   // Another copy of the tool runs already.
   virtual bool AnotherInstanceRunning() = 0;
   // Closes the window (the end of the process).

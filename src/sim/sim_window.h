@@ -54,6 +54,10 @@ class SimWindow final : public MainWindow {
   std::string Caption() override { return std::string(kFormCaption); }
   bool ActivateByCaption(const std::string& caption) override;
   void SetWindowPos(intptr_t insert_after, uint32_t flags) override;
+  void KeepAwake(bool on) override {
+    awake = on;
+    awake_requests.push_back(on);
+  }
   bool AnotherInstanceRunning() override { return another_instance; }
   void Close() override { closed = true; }
 
@@ -84,6 +88,8 @@ class SimWindow final : public MainWindow {
   std::vector<std::string> activations;
   std::vector<std::pair<intptr_t, uint32_t>> placements;
   bool topmost = false;
+  bool awake = false;                // the system is asked to stay awake
+  std::vector<bool> awake_requests;  // every request and give-back, in order
   bool closed = false;
   bool another_instance = false;
   // Called for every message box once it is answered, and for every status text.

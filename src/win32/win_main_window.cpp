@@ -343,6 +343,12 @@ MsgAnswer WinMainWindow::ShowMessage(const std::string& text, MsgButtons buttons
   }
 }
 
+void WinMainWindow::KeepAwake(bool on) {
+  // For the thread of the window, which runs the walk: continuous until given back.
+  SetThreadExecutionState(on ? ES_CONTINUOUS | ES_SYSTEM_REQUIRED | ES_DISPLAY_REQUIRED
+                             : ES_CONTINUOUS);
+}
+
 std::string WinMainWindow::Caption() {
   wchar_t text[256] = {};
   const int n = GetWindowTextW(hwnd_, text, 256);

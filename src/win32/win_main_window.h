@@ -45,6 +45,7 @@ class WinMainWindow final : public MainWindow, public EventPump {
   std::string Caption() override;
   bool ActivateByCaption(const std::string& caption) override;
   void SetWindowPos(intptr_t insert_after, uint32_t flags) override;
+  void KeepAwake(bool on) override;
   bool AnotherInstanceRunning() override { return instance_.another_running(); }
   void Close() override;
 

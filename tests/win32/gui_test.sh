@@ -122,7 +122,9 @@ check "stopped" "$(wait_box)" "中断|処理は中断されました。"
 answer 1
 
 echo "Enter on the danger alert"
-click chkOwn
+# The demo limits the sharers: without the limit, own uploads and others' saves all go.
+click chkOwner
+check "no sharer limit" "$(state chkOwner)" 0
 click cmdStart
 check "danger alert" "$(wait_box | cut -d'|' -f1)" "危険削除条件アラート"
 check "its default button" "$(probe boxjson | sed -n 's/.*"default": "\([A-Za-z]*\)".*/\1/p')" Cancel
@@ -131,7 +133,7 @@ alert=$(xdotool search --name "危険削除条件アラート" | head -1)
 xdotool key Return
 check "Enter cancels the run" "$(no_box)" none
 check "no run started" "$(state txtMsg)" ""
-click chkOwn
+click chkOwner
 
 echo "a second copy ends silently"
 wine "$build/trelbick-demo.exe" >/dev/null 2>&1 &

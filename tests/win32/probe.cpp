@@ -72,21 +72,14 @@ HWND MessageBoxWindow() {
 }
 
 // The box's buttons (as the report names them) and its icon, read from its controls.
-// The button that Enter presses.
+// The button that Enter presses: the one drawn as the default push button.
 std::string DefaultOf(HWND box) {
-  const LRESULT id = SendMessageW(box, DM_GETDEFID, 0, 0);
-  if (HIWORD(id) != DC_HASDEFID) return "";
-  switch (LOWORD(id)) {
-    case IDOK:
-      return "OK";
-    case IDCANCEL:
-      return "Cancel";
-    case IDRETRY:
-      return "Retry";
-    case IDYES:
-      return "Yes";
-    case IDNO:
-      return "No";
+  const std::pair<int, const char*> buttons[] = {
+      {IDOK, "OK"}, {IDCANCEL, "Cancel"}, {IDRETRY, "Retry"}, {IDYES, "Yes"}, {IDNO, "No"}};
+  for (const auto& [id, name] : buttons) {
+    HWND button = GetDlgItem(box, id);
+    if (button && (GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+      return name;
   }
   return "";
 }
