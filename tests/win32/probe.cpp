@@ -7,6 +7,7 @@
 // clang-format on
 
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "common/json.h"
 #include "sample_scenario.h"
 #include "scenario.h"
+#include "win32/owned_handle.h"
 #include "win32/wide_text.h"
 
 namespace {
@@ -289,8 +291,18 @@ int main() {
     return 0;
   }
   if (command == "running") return main_window ? 0 : 1;
+  if (command == "hold") {  // hold FILE MS: holds the file open as a spreadsheet does, that long
+    if (argc < 4) return 3;
+    const trel::win32::KernelHandle f(CreateFileW(
+        Wide(argv[2]).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (f.get() == INVALID_HANDLE_VALUE) return 1;
+    std::printf("held\n");
+    std::fflush(stdout);
+    Sleep(static_cast<DWORD>(std::atoi(argv[3])));
+    return 0;
+  }
   std::fprintf(stderr,
                "usage: probe state|where NAME|box|boxjson|button ID|settext NAME TEXT|controls|"
-               "scenario FILE|sample|running\n");
+               "scenario FILE|sample|running|hold FILE MS\n");
   return 2;
 }
