@@ -295,11 +295,11 @@ TEST_P(BadPageIds, EndWithCodeTwoAndOneLineBeforeTheRun) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BadPageIds,
     ::testing::Values(
-        BadIdsCase{"Empty", "", "ids.json 1行1列: unexpected end"},
-        BadIdsCase{"NotJson", "{\"viewer_class\": ", "ids.json 1行18列: unexpected end"},
-        BadIdsCase{"NotAnObject", "[\"viewer_class\"]", "1行1列: an object of keys"},
+        BadIdsCase{"Empty", "", "ids.json:1:1: unexpected end"},
+        BadIdsCase{"NotJson", "{\"viewer_class\": ", "ids.json:1:18: unexpected end"},
+        BadIdsCase{"NotAnObject", "[\"viewer_class\"]", "ids.json:1:1: an object of keys"},
         BadIdsCase{"UnknownKey", "{\n  \"viewer_klass\": \"x\"\n}",
-                   "2行19列: unknown key \"viewer_klass\""},
+                   "ids.json:2:19: unknown key \"viewer_klass\""},
         BadIdsCase{"NotAText", "{\"next_button_name\": 5}", "\"next_button_name\" must be a text"},
         BadIdsCase{"EmptyText", "{\"next_button_name\": \"\"}", "\"next_button_name\" is empty"},
         BadIdsCase{"TwiceTheSameKey", "{\"iso\": \"ISO\", \"iso\": \"ISO\"}", "appears twice"}),

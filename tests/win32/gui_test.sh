@@ -121,6 +121,35 @@ click_at $end_at
 check "stopped" "$(wait_box)" "中断|処理は中断されました。"
 answer 1
 
+echo "a log that another program holds open"
+start_demo
+sleep 1  # a log of its own: not in the second of the run before
+before=$(ls -t "$docs"/Googleフォト処理ログ_*_Test.csv 2>/dev/null | head -1)
+click cmdTest
+wait_box >/dev/null
+answer 1
+log=""
+for _ in $(seq 1 50); do
+  log=$(ls -t "$docs"/Googleフォト処理ログ_*_Test.csv 2>/dev/null | head -1)
+  [ -n "$log" ] && [ "$log" != "$before" ] && break
+  sleep 0.1
+done
+probe hold "$(winepath -w "$log" 2>/dev/null)" 4000 > "$out/held" &
+holder=$!
+check "asks to free the file" "$(wait_box | sed 's/\\r\\n.*//')" "処理ログ|処理ログに書き込めません。"
+check "with Retry and Cancel" "$(probe boxjson | sed -n 's/.*"buttons": "\([A-Za-z]*\)".*/\1/p')" RetryCancel
+wait $holder
+check "the file was held" "$(tr -d '\r' < "$out/held")" held
+answer 4
+check "Retry goes on to the end date" "$(wait_box | cut -d'|' -f1)" "処理終了"
+answer 1
+check "closing message" "$(wait_box | cut -d'|' -f1)" "終了"
+answer 1
+# The rows numbered without a gap up to the last item (the Documents folder of the test prefix
+# may be shared with other test runs that clear it, so the file is not counted whole).
+check "no row lost" "$(tr -d '\r' < "$log" | cut -d, -f1 | grep -E '^[0-9]+$' |
+  awk 'NR > 1 && $1 != last + 1 { gap = 1 } { last = $1 } END { print (gap ? "gap" : "no gap") " to " last }')" "no gap to 29"
+
 echo "Enter on the danger alert"
 # The demo limits the sharers: without the limit, own uploads and others' saves all go.
 click chkOwner
@@ -175,7 +204,7 @@ printf '{\n  "viewer_class": "Cv8Rjc",\n  "viewer_klass": "x"\n}\n' > "$build/tr
 wine "$build/trelbick.exe" >/dev/null 2>&1 &
 tool=$!
 check "names the file, the place and the fault" "$(wait_box)" \
-  "ページ識別子エラー|ページ識別子ファイルを読み込めませんでした。\\r\\ntrelbick-page.json 3行19列: unknown key \"viewer_klass\"\\r\\nファイルを直すか取り除いてから、もう一度起動してください。"
+  "ページ識別子エラー|ページ識別子ファイルを読み込めませんでした。\\r\\ntrelbick-page.json 3行19列: 「viewer_klass」という識別子はありません。\\r\\nファイルを直すか取り除いてから、もう一度起動してください。"
 answer 1
 ended=no
 for _ in $(seq 1 50); do kill -0 $tool 2>/dev/null || { ended=yes; break; }; sleep 0.2; done

@@ -417,7 +417,7 @@ Scenario Read(const JsonValue& root, const std::string& base_dir) {
     sc.browser.trash_button = bm.Bool("trash_button").value_or(true);
   }
   if (const JsonValue* page = m.Find("page")) {
-    JsonError error;
+    page::PageIdsError error;
     int count = 0;
     if (!page::ApplyPageIds(*page, sc.browser.page, count, error)) {
       const JsonValue* at = page;

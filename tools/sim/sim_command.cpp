@@ -166,9 +166,10 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   if (!opt.page_ids.empty()) {
     std::string ids_text;
     if (!ReadInput(opt.page_ids, ids_text, err)) return 2;
-    JsonError ids_error;
+    page::PageIdsError ids_error;
     if (!page::ReadPageIds(ids_text, ids, ids_count, ids_error)) {
-      err << page::PageIdsErrorText(opt.page_ids, ids_error) << "\n";
+      err << opt.page_ids << ":" << ids_error.line << ":" << ids_error.column << ": "
+          << ids_error.message << "\n";
       return 2;
     }
   }
