@@ -123,6 +123,7 @@ answer 1
 
 echo "a log that another program holds open"
 start_demo
+rm -f "$out/held" "$out/held-log.csv"
 sleep 1  # a log of its own: not in the second of the run before
 before=$(ls -t "$docs"/Googleフォト処理ログ_*_Test.csv 2>/dev/null | head -1)
 click cmdTest
@@ -142,12 +143,14 @@ wait $holder
 check "the file was held" "$(tr -d '\r' < "$out/held")" held
 answer 4
 check "Retry goes on to the end date" "$(wait_box | cut -d'|' -f1)" "処理終了"
+cp "$log" "$out/held-log.csv" 2>/dev/null
 answer 1
 check "closing message" "$(wait_box | cut -d'|' -f1)" "終了"
 answer 1
-# The rows numbered without a gap up to the last item (the Documents folder of the test prefix
-# may be shared with other test runs that clear it, so the file is not counted whole).
-check "no row lost" "$(tr -d '\r' < "$log" | cut -d, -f1 | grep -E '^[0-9]+$' |
+# The rows numbered without a gap up to the last item, as the log stood when the walk ended (the
+# Documents folder of the test prefix may be shared with other test runs that clear it, so the
+# file is neither counted whole nor read later).
+check "no row lost" "$(tr -d '\r' < "$out/held-log.csv" | cut -d, -f1 | grep -E '^[0-9]+$' |
   awk 'NR > 1 && $1 != last + 1 { gap = 1 } { last = $1 } END { print (gap ? "gap" : "no gap") " to " last }')" "no gap to 29"
 
 echo "Enter on the danger alert"
