@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/awake_while_running.h"
 #include "app/name_list.h"
 #include "common/text.h"
 #include "common/window_helper.h"
@@ -132,21 +133,22 @@ bool Form1::CheckSettings() {
                     kTitleSettingsCheck);
     return false;
   }
-  // Confirmations before deleting.
+  // Confirmations before deleting; Enter gives the safe answer.
   if (!run_.TestMode) {
     if (win.Checked(Ctl::chkOwn) && win.Checked(Ctl::chkOther) &&
         !win.Checked(Ctl::chkCameraName) && !win.Checked(Ctl::chkOwner)) {
       if (win.ShowMessage("全ての写真または動画がサーバーからの削除対象となっています。\r\n"
                           "本当に削除処理を実行しますか？",
                           MsgButtons::OKCancel, MsgIcon::Exclamation,
-                          std::string("危険削除条件アラート")) == MsgAnswer::Cancel)
+                          std::string("危険削除条件アラート"),
+                          MsgDefault::Second) == MsgAnswer::Cancel)
         return false;
     }
     if (win.Checked(Ctl::chkDelFreeUse)) {
       if (win.ShowMessage(
               "2021年6月1日以前の容量カウント外も処理対象となります。\r\n処理を実行しますか？",
-              MsgButtons::OKCancel, MsgIcon::Exclamation,
-              std::string("設定確認アラート")) == MsgAnswer::Cancel)
+              MsgButtons::OKCancel, MsgIcon::Exclamation, std::string("設定確認アラート"),
+              MsgDefault::Second) == MsgAnswer::Cancel)
         return false;
     }
   }
@@ -217,25 +219,27 @@ void Form1::RunProcessing() {
                           MsgButtons::OKCancel, MsgIcon::Information,
                           std::string()) == MsgAnswer::Cancel)
     return;
-  if (!CheckActivePhotosPage(w_)) return;
-  bool stopped = run_.StopRequested;
-  if (!stopped) {
-    if (!PrepareViewer(w_)) return;
-    stopped = run_.StopRequested;
-  }
-  if (!stopped) {
-    window_.SetText(Ctl::txtMsg, "処理開始!!");
-    if (!WalkItems(w_)) return;
-    if (!run_.StopRequested) {
-      BringFormToFront(window_, w_.uia.pump);
-      window_.ShowMessage("処理が終了しました。", MsgButtons::OK, MsgIcon::Information,
-                          std::string("終了"));
-      return;
-    }
-  }
+  const RunEnd end = CheckAndWalk();
+  if (end == RunEnd::Failed) return;
   BringFormToFront(window_, w_.uia.pump);
+  if (end == RunEnd::Finished) {
+    window_.ShowMessage("処理が終了しました。", MsgButtons::OK, MsgIcon::Information,
+                        std::string("終了"));
+    return;
+  }
   window_.ShowMessage("処理は中断されました。", MsgButtons::OK, MsgIcon::Information,
                       std::string("中断"));
+}
+
+Form1::RunEnd Form1::CheckAndWalk() {
+  const AwakeWhileRunning awake(window_);
+  if (!CheckActivePhotosPage(w_)) return RunEnd::Failed;
+  if (run_.StopRequested) return RunEnd::Stopped;
+  if (!PrepareViewer(w_)) return RunEnd::Failed;
+  if (run_.StopRequested) return RunEnd::Stopped;
+  window_.SetText(Ctl::txtMsg, "処理開始!!");
+  if (!WalkItems(w_)) return RunEnd::Failed;
+  return run_.StopRequested ? RunEnd::Stopped : RunEnd::Finished;
 }
 
 void Form1::RunFramed() {

@@ -49,6 +49,10 @@ class Form1 final : public WindowEvents {
   // Creates the automation objects; when the platform has none, says so.
   bool InitAutomation();
   void RunFramed();
+  enum class RunEnd { Failed, Finished, Stopped };
+  // The start-up checks and the walk, with the PC kept awake; how they ended. A failure has been
+  // told to the user.
+  RunEnd CheckAndWalk();
 
   WalkContext& w_;
   MainWindow& window_;

@@ -10,9 +10,12 @@
 
 namespace trel {
 
-enum class MsgButtons { OK, OKCancel, YesNo };
+enum class MsgButtons { OK, OKCancel, YesNo, RetryCancel };
 enum class MsgIcon { None, Information, Exclamation };
-enum class MsgAnswer { OK, Cancel, Yes, No };
+enum class MsgAnswer { OK, Cancel, Yes, No, Retry };
+// The button that Enter presses: the first, or the second (Cancel, No) on a question whose first
+// answer goes on with something that cannot be undone.
+enum class MsgDefault { First, Second };
 
 inline constexpr intptr_t kHwndTopmost = -1;
 inline constexpr intptr_t kHwndNoTopmost = -2;
@@ -59,12 +62,21 @@ class MainWindow {
 
   // A modal message box; no title shows the application's title.
   virtual MsgAnswer ShowMessage(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                                const std::optional<std::string>& title) = 0;
+                                const std::optional<std::string>& title,
+                                MsgDefault default_button) = 0;
+  MsgAnswer ShowMessage(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                        const std::optional<std::string>& title) {
+    return ShowMessage(text, buttons, icon, title, MsgDefault::First);
+  }
 
   virtual std::string Caption() = 0;
   // Activates the top-level window of that title; false when there is none.
   virtual bool ActivateByCaption(const std::string& caption) = 0;
   virtual void SetWindowPos(intptr_t insert_after, uint32_t flags) = 0;
+
+  // Asks the system to keep itself and the display on, as a person at work would (true), or gives
+  // that back (false): a long run must not stop because the PC went to sleep or locked its screen.
+  virtual void KeepAwake(bool on) = 0;
 
   // Another copy of the tool runs already.
   virtual bool AnotherInstanceRunning() = 0;

@@ -42,7 +42,6 @@ std::span<const PageIdKey> PageIdKeys() {
       TRELBICK_PAGE_ID(camera),
       TRELBICK_PAGE_ID(camera_label),
       TRELBICK_PAGE_ID(aperture_label),
-      TRELBICK_PAGE_ID(aperture_sign),
       TRELBICK_PAGE_ID(exposure),
       TRELBICK_PAGE_ID(exposure_label),
       TRELBICK_PAGE_ID(focal_length),
@@ -66,45 +65,64 @@ std::span<const PageIdKey> PageIdKeys() {
 
 namespace {
 
-bool Fail(JsonError& error, const JsonValue& at, std::string message) {
+bool Fail(PageIdsError& error, const JsonValue& at, PageIdsError::Fault fault,
+          const std::string& key, std::string message) {
   error.line = at.line;
   error.column = at.column;
   error.message = std::move(message);
+  error.fault = fault;
+  error.key = key;
   return false;
 }
 
 }  // namespace
 
-JsonError TooLargeError() {
-  return {1, 1, "the file is larger than 4 MiB"};
+PageIdsError TooLargeError() {
+  PageIdsError error;
+  error.message = "the file is larger than 4 MiB";
+  error.fault = PageIdsError::Fault::TooLarge;
+  return error;
 }
 
-bool ReadPageIds(std::string_view text, PageIds& ids, int& count, JsonError& error) {
+PageIdsError UnreadableError() {
+  PageIdsError error;
+  error.message = "the file cannot be read";
+  error.fault = PageIdsError::Fault::Unreadable;
+  return error;
+}
+
+bool ReadPageIds(std::string_view text, PageIds& ids, int& count, PageIdsError& error) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   count = 0;
   if (text.size() > kMaxPageFileBytes) {
     error = TooLargeError();
     return false;
   }
+  error.fault = PageIdsError::Fault::NotJson;
   auto root = ParseJson(text, error);
   return root && ApplyPageIds(*root, ids, count, error);
 }
 
-bool ApplyPageIds(const JsonValue& root, PageIds& ids, int& count, JsonError& error) {
+bool ApplyPageIds(const JsonValue& root, PageIds& ids, int& count, PageIdsError& error) {
   count = 0;
   if (root.type != JsonValue::Type::Object)
-    return Fail(error, root, "an object of keys to texts was expected");
+    return Fail(error, root, PageIdsError::Fault::NotAnObject, "",
+                "an object of keys to texts was expected");
   PageIds read = ids;
   for (const JsonValue& member : root.members) {
     const PageIdKey* key = nullptr;
     for (const PageIdKey& k : PageIdKeys()) {
       if (k.key == member.key) key = &k;
     }
-    if (key == nullptr) return Fail(error, member, "unknown key \"" + member.key + "\"");
+    if (key == nullptr)
+      return Fail(error, member, PageIdsError::Fault::UnknownKey, member.key,
+                  "unknown key \"" + member.key + "\"");
     if (member.type != JsonValue::Type::String)
-      return Fail(error, member, "the value of \"" + member.key + "\" must be a text");
+      return Fail(error, member, PageIdsError::Fault::NotAText, member.key,
+                  "the value of \"" + member.key + "\" must be a text");
     if (member.text.empty())
-      return Fail(error, member, "the value of \"" + member.key + "\" is empty");
+      return Fail(error, member, PageIdsError::Fault::EmptyText, member.key,
+                  "the value of \"" + member.key + "\" is empty");
     read.*(key->member) = member.text;
   }
   ids = std::move(read);
@@ -112,9 +130,33 @@ bool ApplyPageIds(const JsonValue& root, PageIds& ids, int& count, JsonError& er
   return true;
 }
 
-std::string PageIdsErrorText(std::string_view file_name, const JsonError& error) {
+std::string PageIdsErrorText(std::string_view file_name, const PageIdsError& error) {
+  std::string what;
+  switch (error.fault) {
+    case PageIdsError::Fault::NotJson:
+      what = "JSON の書き方に誤りがあります。";
+      break;
+    case PageIdsError::Fault::TooLarge:
+      what = "ファイルが大きすぎます（4 MiB まで）。";
+      break;
+    case PageIdsError::Fault::Unreadable:
+      what = "ファイルを読めません。";
+      break;
+    case PageIdsError::Fault::NotAnObject:
+      what = "全体が { } で囲んだ識別子と値の組ではありません。";
+      break;
+    case PageIdsError::Fault::UnknownKey:
+      what = "「" + error.key + "」という識別子はありません。";
+      break;
+    case PageIdsError::Fault::NotAText:
+      what = "「" + error.key + "」の値が文字列ではありません。";
+      break;
+    case PageIdsError::Fault::EmptyText:
+      what = "「" + error.key + "」の値が空です。";
+      break;
+  }
   return std::string(file_name) + " " + std::to_string(error.line) + "行" +
-         std::to_string(error.column) + "列: " + error.message;
+         std::to_string(error.column) + "列: " + what;
 }
 
 }  // namespace trel::page

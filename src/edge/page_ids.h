@@ -52,8 +52,7 @@ struct PageIds {
   std::string year_mark = "年";
   std::string camera = "カメラ名";
   std::string camera_label = "カメラ名: ";
-  std::string aperture_label = "絞り値: ";
-  std::string aperture_sign = "ƒ";  // before the f-number: "絞り値: ƒ/1.8"
+  std::string aperture_label = "絞り値: ";  // and one character before the f-number: "ƒ/1.8"
   std::string exposure = "露出時間";
   std::string exposure_label = "露出時間: ";
   std::string focal_length = "レンズ焦点距離";
@@ -84,18 +83,28 @@ inline constexpr std::string_view kPageIdsFileName = "trelbick-page.json";
 
 // The largest page identifiers file or page structure file that the tool reads.
 inline constexpr std::size_t kMaxPageFileBytes = 4 * 1024 * 1024;
-// What is wrong with a larger one.
-JsonError TooLargeError();
+// What is wrong with a page identifiers file, where: the reader's own words in `message`, and
+// what the person is told.
+struct PageIdsError : JsonError {
+  enum class Fault { NotJson, TooLarge, Unreadable, NotAnObject, UnknownKey, NotAText, EmptyText };
+  Fault fault = Fault::NotJson;
+  std::string key;  // the key at fault, when one is
+};
+
+// What is wrong with a file larger than kMaxPageFileBytes.
+PageIdsError TooLargeError();
+// What is wrong with a file that exists but cannot be read.
+PageIdsError UnreadableError();
 
 // Reads a page identifiers file's UTF-8 text (with or without a byte-order mark) over `ids`: an
 // object of keys to non-empty strings; keys it does not name keep their values. On failure `ids`
 // is left as it was and `error` says where and what is wrong. `count` is the number of keys read.
-bool ReadPageIds(std::string_view text, PageIds& ids, int& count, JsonError& error);
+bool ReadPageIds(std::string_view text, PageIds& ids, int& count, PageIdsError& error);
 
 // The same for a value already parsed (an object of keys to texts), as a scenario carries it.
-bool ApplyPageIds(const JsonValue& root, PageIds& ids, int& count, JsonError& error);
+bool ApplyPageIds(const JsonValue& root, PageIds& ids, int& count, PageIdsError& error);
 
-// "trelbick-page.json 3行5列: ..." for a message or an error line.
-std::string PageIdsErrorText(std::string_view file_name, const JsonError& error);
+// For the person's message box: "trelbick-page.json 3行5列: " and what is wrong, in Japanese.
+std::string PageIdsErrorText(std::string_view file_name, const PageIdsError& error);
 
 }  // namespace trel::page

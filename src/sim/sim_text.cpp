@@ -71,7 +71,9 @@ bool LocalFiles::Create(const std::string& path, const std::string& bytes) {
 }
 
 bool LocalFiles::Append(const std::string& path, const std::string& bytes) {
+  ++attempts_;
   if (!writable) return false;
+  if (refuse_from > 0 && attempts_ >= refuse_from && !freed_) return false;
   const std::string local = LocalPath(path);
   std::ofstream out(local, std::ios::binary | std::ios::app);
   if (!out) return false;

@@ -18,6 +18,14 @@ class LocalFiles final : public FileAppender {
   bool Create(const std::string& path, const std::string& bytes) override;
   int appends = 0;
   bool writable = true;  // false: every write is refused, as by a full or read-only disk
+  // From the n-th append on (counted from 1, refused ones too) every append is refused, as when
+  // another program holds the file open, until Free() (0: none is refused).
+  int refuse_from = 0;
+  void Free() { freed_ = true; }
+
+ private:
+  int attempts_ = 0;
+  bool freed_ = false;
 };
 
 }  // namespace trel::sim

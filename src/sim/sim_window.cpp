@@ -14,6 +14,8 @@ std::string_view AnswerName(MsgAnswer answer) {
       return "Yes";
     case MsgAnswer::No:
       return "No";
+    case MsgAnswer::Retry:
+      return "Retry";
   }
   return "OK";
 }
@@ -26,6 +28,8 @@ std::string_view ButtonsName(MsgButtons buttons) {
       return "OKCancel";
     case MsgButtons::YesNo:
       return "YesNo";
+    case MsgButtons::RetryCancel:
+      return "RetryCancel";
   }
   return "OK";
 }
@@ -99,9 +103,16 @@ void SimWindow::SetFocus(Ctl control) {
 }
 
 MsgAnswer SimWindow::ShowMessage(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                                 const std::optional<std::string>& title) {
+                                 const std::optional<std::string>& title,
+                                 MsgDefault default_button) {
   ShownBox box{text, title ? *title : std::string(kAppTitle), buttons, icon, MsgAnswer::OK};
-  const MsgAnswer first = buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::OK;
+  const MsgAnswer first = buttons == MsgButtons::YesNo         ? MsgAnswer::Yes
+                          : buttons == MsgButtons::RetryCancel ? MsgAnswer::Retry
+                                                               : MsgAnswer::OK;
+  const MsgAnswer second = buttons == MsgButtons::YesNo ? MsgAnswer::No
+                           : buttons == MsgButtons::OK  ? MsgAnswer::OK
+                                                        : MsgAnswer::Cancel;
+  box.default_answer = default_button == MsgDefault::Second ? second : first;
   auto offered = [buttons](MsgAnswer a) {
     switch (buttons) {
       case MsgButtons::OK:
@@ -110,6 +121,8 @@ MsgAnswer SimWindow::ShowMessage(const std::string& text, MsgButtons buttons, Ms
         return a == MsgAnswer::OK || a == MsgAnswer::Cancel;
       case MsgButtons::YesNo:
         return a == MsgAnswer::Yes || a == MsgAnswer::No;
+      case MsgButtons::RetryCancel:
+        return a == MsgAnswer::Retry || a == MsgAnswer::Cancel;
     }
     return false;
   };
@@ -123,9 +136,7 @@ MsgAnswer SimWindow::ShowMessage(const std::string& text, MsgButtons buttons, Ms
       box.answer = entry.answer;
     } else {
       // A button the box does not have: the safe one, never the first (which may go on).
-      box.answer = buttons == MsgButtons::OKCancel ? MsgAnswer::Cancel
-                   : buttons == MsgButtons::YesNo  ? MsgAnswer::No
-                                                   : MsgAnswer::OK;
+      box.answer = second;
       if (!misfit_answer) misfit_answer = i;
     }
     break;

@@ -19,6 +19,7 @@ struct ShownBox {
   MsgButtons buttons = MsgButtons::OK;
   MsgIcon icon = MsgIcon::None;
   MsgAnswer answer = MsgAnswer::OK;
+  MsgAnswer default_answer = MsgAnswer::OK;  // the button Enter would press
 };
 
 struct ScriptedAnswer {
@@ -46,11 +47,17 @@ class SimWindow final : public MainWindow {
   void SetEnabled(Ctl control, bool enabled) override;
   Ctl Focus() override { return focus_; }
   void SetFocus(Ctl control) override;
+  using MainWindow::ShowMessage;
   MsgAnswer ShowMessage(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                        const std::optional<std::string>& title) override;
+                        const std::optional<std::string>& title,
+                        MsgDefault default_button) override;
   std::string Caption() override { return std::string(kFormCaption); }
   bool ActivateByCaption(const std::string& caption) override;
   void SetWindowPos(intptr_t insert_after, uint32_t flags) override;
+  void KeepAwake(bool on) override {
+    awake = on;
+    awake_requests.push_back(on);
+  }
   bool AnotherInstanceRunning() override { return another_instance; }
   void Close() override { closed = true; }
 
@@ -81,6 +88,8 @@ class SimWindow final : public MainWindow {
   std::vector<std::string> activations;
   std::vector<std::pair<intptr_t, uint32_t>> placements;
   bool topmost = false;
+  bool awake = false;                // the system is asked to stay awake
+  std::vector<bool> awake_requests;  // every request and give-back, in order
   bool closed = false;
   bool another_instance = false;
   // Called for every message box once it is answered, and for every status text.

@@ -79,6 +79,10 @@ class Judge {
     } else if (Contains(*title, w_.ids.video)) {
       info_.Kind = w_.ids.video;
       if (!s_.Movie) kind_left_out_ = "動画は処理対象にしていない";
+    } else if (s_.Picture != s_.Movie) {
+      // With one kind chosen, an item of unknown kind may be of the other one.
+      kind_left_out_ = "種類が取得できない";
+      kind_unknown_ = true;
     }
     info_.ReadAt = ctx_.clock.LocalNow();
     info_.ReadAtSet = true;
@@ -104,7 +108,10 @@ class Judge {
       reason_ = "撮影日が終了日より古い";
       return Kind::PastEnd;
     }
-    if (!kind_left_out_.empty()) return Not(kind_left_out_);
+    if (!kind_left_out_.empty()) {
+      if (kind_unknown_) info_.ErrorText = kind_left_out_;
+      return Not(kind_left_out_);
+    }
     return std::nullopt;
   }
 
@@ -160,10 +167,8 @@ class Judge {
       auto name = NameOf(row);
       if (!name) return Kind::Unreadable;
       if (Contains(*name, w_.ids.aperture_label)) {
-        std::string_view f_number = TextAfter(*name, w_.ids.aperture_label);
-        if (f_number.starts_with(w_.ids.aperture_sign))
-          f_number.remove_prefix(w_.ids.aperture_sign.size());
-        info_.Aperture = "f" + std::string(f_number);
+        // The label and the one character after it ("ƒ", "f", whatever sign) are dropped.
+        info_.Aperture = "f" + CharSubstr(TextAfter(*name, w_.ids.aperture_label), 1);
       } else if (Contains(*name, w_.ids.exposure)) {
         info_.Exposure = " " + RemoveAll(*name, w_.ids.exposure_label);
       } else if (Contains(*name, w_.ids.focal_length)) {
@@ -309,6 +314,7 @@ class Judge {
   const RunSettings& s_;
   ItemInfo& info_;
   std::string kind_left_out_;  // why the item's kind leaves it out, when it does
+  bool kind_unknown_ = false;  // the title named no kind (and only one kind is chosen)
   ElementRef file_row_;
   ElementRef last_size_row_;  // the image size row, or the file row when there are none
   ElementRef after_source_;   // the first row after the source texts

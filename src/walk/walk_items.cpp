@@ -39,6 +39,24 @@ bool DeletionFailed(WalkContext& w, const std::string& text) {
   return false;
 }
 
+// Writes a row of the log. While the log is on and the row cannot be written (a spreadsheet that
+// holds the file open, a full disk), asks the person to free the file and try again; false when
+// they cancel, which ends the walk: nothing more goes to the trash without its record.
+bool WriteRowOrAsk(WalkContext& w, const std::string& line) {
+  while (!w.log.WriteLogLine(line)) {
+    BringFormToFront(w.window, w.uia.pump);
+    if (w.window.ShowMessage("処理ログに書き込めません。\r\n" + w.run.LogFilePath +
+                                 "\r\nファイルを開いているアプリケーションを閉じてから［再試行］を"
+                                 "押してください。［キャンセル］で処理を中止します。",
+                             MsgButtons::RetryCancel, MsgIcon::Exclamation,
+                             std::string("処理ログ")) != MsgAnswer::Retry)
+      return false;
+  }
+  return true;
+}
+
+enum class Located { Found, Failed, LogCancelled };
+
 // The runtime id of the info list located last; empty when it gives none.
 uia::RuntimeId InfoListId(WalkContext& w) {
   const auto& list = w.run.elm.elmInfoList;
@@ -208,7 +226,53 @@ bool NextButtonActs(WalkContext& w) {
          pattern;
 }
 
-enum class Moved { Next, LibraryEnd, TimedOut, InfoListLost };
+// The marks of the panel after the first "詳細" heading of the viewer, read at once.
+PanelMarks MarksOfPanelShown(WalkContext& w) {
+  auto& ctx = w.uia;
+  const auto& viewer = w.run.elm.elmViewer;
+  auto condition =
+      uia::uiBuildCondition(ctx, {.name = w.ids.details_heading, .control_type = uia::kText});
+  if (!viewer || !condition || !ctx.ControlWalker) return {};
+  auto heading = viewer->FindFirst(TreeScope::Subtree, condition);
+  if (!heading.ok() || !heading.value) return {};
+  auto list = ctx.ControlWalker->GetNextSiblingElement(heading.value);
+  if (!list.ok() || !list.value) return {};
+  return ReadPanelMarks(w, list.value);
+}
+
+// Finds the element after the info panel's "詳細" heading, stepping back and forth once when it
+// is missing; `stepped` tells whether it did, and `shown_back`, when given, gets the marks of the
+// panel shown while it was stepped back.
+Located Locate(WalkContext& w, bool& stepped, PanelMarks* shown_back) {
+  auto& ctx = w.uia;
+  auto& elm = w.run.elm;
+  stepped = false;
+  auto fail = [&w] {
+    const std::string text = "情報リストの基準要素の取得に失敗しました。";
+    WritePageStructureAtFailure(w, text);
+    w.window.ShowMessage(text, MsgButtons::OK, MsgIcon::Information, std::string("処理エラー"));
+    return Located::Failed;
+  };
+  ElementRef details;
+  if (!FindDetails(w, details)) {
+    if (!WriteRowOrAsk(w, RetryLine())) return Located::LogCancelled;
+    if (!uia::uiFindElement(ctx, elm.elmPrevButton,
+                            {.name = w.ids.prev_button_name, .control_type = uia::kButton},
+                            TreeScope::Subtree, elm.elmViewer, 1s))
+      return fail();
+    if (!uia::uiPress(ctx, elm.elmPrevButton)) return fail();
+    stepped = true;
+    ctx.clock.Sleep(200ms);
+    if (shown_back) *shown_back = MarksOfPanelShown(w);
+    if (!uia::uiPress(ctx, elm.elmNextButton)) return fail();
+    ctx.clock.Sleep(200ms);
+    if (!FindDetails(w, details)) return fail();
+  }
+  if (!uia::uiNextSibling(ctx, elm.elmInfoList, details, 1)) return fail();
+  return Located::Found;
+}
+
+enum class Moved { Next, LibraryEnd, TimedOut, InfoListLost, LogCancelled };
 
 // What the walk keeps of the items it judged, to tell the next item from one shown again.
 struct SeenItems {
@@ -282,7 +346,14 @@ Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0, SeenItem
     if (after_deletion && !uia::uiWaitAlive(ctx, elm.elmViewer, 1s)) return Moved::LibraryEnd;
     bool stepped_now = false;
     PanelMarks shown_back;
-    if (!LocateInfoList(w, stepped_now, &shown_back)) return Moved::InfoListLost;
+    switch (Locate(w, stepped_now, &shown_back)) {
+      case Located::Found:
+        break;
+      case Located::Failed:
+        return Moved::InfoListLost;
+      case Located::LogCancelled:
+        return Moved::LogCancelled;
+    }
     if (stepped_now) {
       // The step back showed again the item before the one the viewer showed: the item kept
       // last, or the one before it when that was the item shown, or one the page passed over.
@@ -359,44 +430,7 @@ bool LocateInfoList(WalkContext& w) {
 }
 
 bool LocateInfoList(WalkContext& w, bool& stepped, PanelMarks* shown_back) {
-  auto& ctx = w.uia;
-  auto& elm = w.run.elm;
-  stepped = false;
-  auto fail = [&w] {
-    const std::string text = "情報リストの基準要素の取得に失敗しました。";
-    WritePageStructureAtFailure(w, text);
-    w.window.ShowMessage(text, MsgButtons::OK, MsgIcon::Information, std::string("処理エラー"));
-    return false;
-  };
-  ElementRef details;
-  if (!FindDetails(w, details)) {
-    if (!w.log.WriteLogLine(RetryLine())) return fail();
-    if (!uia::uiFindElement(ctx, elm.elmPrevButton,
-                            {.name = w.ids.prev_button_name, .control_type = uia::kButton},
-                            TreeScope::Subtree, elm.elmViewer, 1s))
-      return fail();
-    if (!uia::uiPress(ctx, elm.elmPrevButton)) return fail();
-    stepped = true;
-    ctx.clock.Sleep(200ms);
-    if (shown_back) {
-      // The item the step went back to: its panel may linger once the step is over.
-      ElementRef heading;
-      auto condition =
-          uia::uiBuildCondition(ctx, {.name = w.ids.details_heading, .control_type = uia::kText});
-      auto found = condition && elm.elmViewer
-                       ? elm.elmViewer->FindFirst(TreeScope::Subtree, condition)
-                       : uia::Result<ElementRef>{uia::kEFail, nullptr};
-      auto list = found.ok() && found.value && ctx.ControlWalker
-                      ? ctx.ControlWalker->GetNextSiblingElement(found.value)
-                      : uia::Result<ElementRef>{uia::kEFail, nullptr};
-      *shown_back = list.ok() && list.value ? ReadPanelMarks(w, list.value) : PanelMarks{};
-    }
-    if (!uia::uiPress(ctx, elm.elmNextButton)) return fail();
-    ctx.clock.Sleep(200ms);
-    if (!FindDetails(w, details)) return fail();
-  }
-  if (!uia::uiNextSibling(ctx, elm.elmInfoList, details, 1)) return fail();
-  return true;
+  return Locate(w, stepped, shown_back) == Located::Found;
 }
 
 bool WalkItems(WalkContext& w) {
@@ -420,7 +454,8 @@ bool WalkItems(WalkContext& w) {
     BringFormToFront(w.window, ctx.pump);
     if (w.window.ShowMessage(
             "処理ログを書き込めません。\r\n" + run.LogFilePath + "\r\nログなしで続行しますか？",
-            MsgButtons::YesNo, MsgIcon::Exclamation, std::string("処理ログ")) != MsgAnswer::Yes) {
+            MsgButtons::YesNo, MsgIcon::Exclamation, std::string("処理ログ"),
+            MsgDefault::Second) != MsgAnswer::Yes) {
       result = false;
       return finish();
     }
@@ -443,7 +478,15 @@ bool WalkItems(WalkContext& w) {
     if (!located) {
       // The first item: a step back and forth here shows an item the walk may see again.
       PanelMarks shown_back;
-      if (!LocateInfoList(w, stepped, &shown_back)) return error_stop();
+      switch (Locate(w, stepped, &shown_back)) {
+        case Located::Found:
+          break;
+        case Located::Failed:
+          return error_stop();
+        case Located::LogCancelled:
+          result = false;
+          return finish();
+      }
       seen.AddLingering(shown_back);
     }
     located = false;
@@ -486,7 +529,10 @@ bool WalkItems(WalkContext& w) {
     // After a step back and forth, the item the walk stepped away from was shown again.
     if (stepped) seen.AddLingering(marks);
     w.window.SetText(Ctl::txtMsg, ItemStatus(n, run.TargetCount, run.RunItems[judged.position]));
-    (void)w.log.WriteLogLine(NumberedRow(n, judged.row));
+    if (!WriteRowOrAsk(w, NumberedRow(n, judged.row))) {
+      result = false;
+      return finish();
+    }
     if (!judged.read()) return error_stop();
     if (run.StopRequested) return finish();
     if (!after_deletion) {
@@ -504,6 +550,9 @@ bool WalkItems(WalkContext& w) {
         return error_stop();
       case Moved::InfoListLost:
         return error_stop();
+      case Moved::LogCancelled:
+        result = false;
+        return finish();
     }
   }
 }

@@ -14,7 +14,7 @@ bool LocateInfoList(WalkContext& w);
 bool LocateInfoList(WalkContext& w, bool& stepped, PanelMarks* shown_back = nullptr);
 
 // True when the walk ended normally (end date, last item, End); false after an error, which the
-// user has been told of.
+// user has been told of, or when the user stopped it at a log row that could not be written.
 bool WalkItems(WalkContext& w);
 
 }  // namespace trel

@@ -156,15 +156,18 @@ class ComElement final : public uia::Element {
   ComPtr<IUIAutomationElement> e_;
 };
 
+// An element array; no array stands for an empty one.
 class ComArray final : public uia::ElementArray {
  public:
   explicit ComArray(ComPtr<IUIAutomationElementArray> a) : a_(std::move(a)) {}
   Result<int32_t> Length() override {
+    if (!a_) return {S_OK, 0};
     int length = 0;
     const HRESULT hr = a_->get_Length(&length);
     return {hr, static_cast<int32_t>(length)};
   }
   Result<uia::ElementRef> GetElement(int32_t index) override {
+    if (!a_) return {E_INVALIDARG, nullptr};
     ComPtr<IUIAutomationElement> element;
     const HRESULT hr = a_->GetElement(index, element.Put());
     if (FAILED(hr) || !element) return {FAILED(hr) ? hr : E_POINTER, nullptr};
@@ -182,7 +185,7 @@ Result<uia::ElementListRef> ComElement::FindAll(uia::TreeScope scope,
   ComPtr<IUIAutomationElementArray> found;
   const HRESULT hr = e_->FindAll(static_cast<::TreeScope>(scope), c, found.Put());
   if (FAILED(hr)) return {hr, nullptr};
-  if (!found) return {E_POINTER, nullptr};
+  // S_OK with no array when nothing matches (older platforms and Wine answer so): an empty list.
   return {S_OK, std::make_shared<ComArray>(std::move(found))};
 }
 

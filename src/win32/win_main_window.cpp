@@ -313,11 +313,14 @@ Ctl WinMainWindow::FocusTarget(const MSG& msg) const {
 }
 
 MsgAnswer WinMainWindow::ShowMessage(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                                     const std::optional<std::string>& title) {
+                                     const std::optional<std::string>& title,
+                                     MsgDefault default_button) {
   UINT flags = MB_APPLMODAL;
-  flags |= buttons == MsgButtons::OKCancel ? MB_OKCANCEL
-           : buttons == MsgButtons::YesNo  ? MB_YESNO
-                                           : MB_OK;
+  if (default_button == MsgDefault::Second) flags |= MB_DEFBUTTON2;
+  flags |= buttons == MsgButtons::OKCancel      ? MB_OKCANCEL
+           : buttons == MsgButtons::YesNo       ? MB_YESNO
+           : buttons == MsgButtons::RetryCancel ? MB_RETRYCANCEL
+                                                : MB_OK;
   flags |= icon == MsgIcon::Information   ? MB_ICONINFORMATION
            : icon == MsgIcon::Exclamation ? MB_ICONEXCLAMATION
                                           : 0;
@@ -325,14 +328,25 @@ MsgAnswer WinMainWindow::ShowMessage(const std::string& text, MsgButtons buttons
   const int answer = MessageBoxW(hwnd_, Wide(text).c_str(), caption.c_str(), flags);
   switch (answer) {
     case IDCANCEL:
-      return buttons == MsgButtons::OKCancel ? MsgAnswer::Cancel : MsgAnswer::OK;
+      return buttons == MsgButtons::OKCancel || buttons == MsgButtons::RetryCancel
+                 ? MsgAnswer::Cancel
+                 : MsgAnswer::OK;
     case IDYES:
       return MsgAnswer::Yes;
     case IDNO:
       return MsgAnswer::No;
+    case IDRETRY:
+      return MsgAnswer::Retry;
     default:
-      return MsgAnswer::OK;
+      // A box that could not be shown asks nothing: a question to try again is not answered yes.
+      return buttons == MsgButtons::RetryCancel ? MsgAnswer::Cancel : MsgAnswer::OK;
   }
+}
+
+void WinMainWindow::KeepAwake(bool on) {
+  // For the thread of the window, which runs the walk: continuous until given back.
+  SetThreadExecutionState(on ? ES_CONTINUOUS | ES_SYSTEM_REQUIRED | ES_DISPLAY_REQUIRED
+                             : ES_CONTINUOUS);
 }
 
 std::string WinMainWindow::Caption() {

@@ -38,11 +38,14 @@ class WinMainWindow final : public MainWindow, public EventPump {
   void SetEnabled(Ctl control, bool enabled) override;
   Ctl Focus() override;
   void SetFocus(Ctl control) override;
+  using MainWindow::ShowMessage;
   MsgAnswer ShowMessage(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                        const std::optional<std::string>& title) override;
+                        const std::optional<std::string>& title,
+                        MsgDefault default_button) override;
   std::string Caption() override;
   bool ActivateByCaption(const std::string& caption) override;
   void SetWindowPos(intptr_t insert_after, uint32_t flags) override;
+  void KeepAwake(bool on) override;
   bool AnotherInstanceRunning() override { return instance_.another_running(); }
   void Close() override;
 

@@ -28,7 +28,7 @@ TEST(PageIds, EveryKeyNamesAnIdentifierOfItsOwn) {
 TEST(PageIds, AFileReplacesOnlyTheKeysItNames) {
   PageIds ids;
   int count = 0;
-  JsonError error;
+  page::PageIdsError error;
   ASSERT_TRUE(
       page::ReadPageIds("\xEF\xBB\xBF{\"viewer_class\": \"Ab1 Cd2\",\n \"edge_window_class\": "
                         "\"Chrome_WidgetWin_2\"}",
@@ -48,18 +48,53 @@ TEST(PageIds, AFileReplacesOnlyTheKeysItNames) {
 TEST(PageIds, ABadFileChangesNothing) {
   PageIds ids;
   int count = 0;
-  JsonError error;
+  page::PageIdsError error;
   EXPECT_FALSE(
       page::ReadPageIds("{\"viewer_class\": \"new\", \"prev_button_name\": 1}", ids, count, error));
   EXPECT_EQ(ids.viewer_class, PageIds{}.viewer_class);
-  EXPECT_EQ(page::PageIdsErrorText("trelbick-page.json", error),
-            "trelbick-page.json 1行45列: the value of \"prev_button_name\" must be a text");
+  EXPECT_EQ(error.message, "the value of \"prev_button_name\" must be a text");
 }
+
+// What the person is told of a bad file: its name, the line, the column and, in Japanese, what
+// is wrong there.
+struct BadFileCase {
+  const char* name;
+  std::string text;
+  const char* told;
+};
+
+class BadFiles : public ::testing::TestWithParam<BadFileCase> {};
+
+TEST_P(BadFiles, AreToldInJapanese) {
+  PageIds ids;
+  int count = 0;
+  page::PageIdsError error;
+  ASSERT_FALSE(page::ReadPageIds(GetParam().text, ids, count, error));
+  EXPECT_EQ(page::PageIdsErrorText("trelbick-page.json", error), GetParam().told);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadFiles,
+    ::testing::Values(
+        BadFileCase{"UnknownKey", "{\n  \"viewer_klass\": \"x\"\n}",
+                    "trelbick-page.json 2行19列: 「viewer_klass」という識別子はありません。"},
+        BadFileCase{"NotAText", "{\"prev_button_name\": 1}",
+                    "trelbick-page.json 1行22列: 「prev_button_name」の値が文字列ではありません。"},
+        BadFileCase{"EmptyText", "{\"iso\": \"\"}",
+                    "trelbick-page.json 1行9列: 「iso」の値が空です。"},
+        BadFileCase{"NotAnObject", "[\"iso\"]",
+                    "trelbick-page.json 1行1列: 全体が { } で囲んだ識別子と値の組ではありません。"},
+        BadFileCase{"NotJson",
+                    "{\"iso\": ", "trelbick-page.json 1行9列: JSON の書き方に誤りがあります。"},
+        BadFileCase{"Empty", "", "trelbick-page.json 1行1列: JSON の書き方に誤りがあります。"},
+        BadFileCase{"TooLarge", "{\"iso\": \"" + std::string(5 * 1024 * 1024, 'x') + "\"}",
+                    "trelbick-page.json 1行1列: ファイルが大きすぎます（4 MiB まで）。"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(PageIds, AHugeFileIsRefusedUnread) {
   PageIds ids;
   int count = 0;
-  JsonError error;
+  page::PageIdsError error;
   const std::string huge = "{\"viewer_class\": \"" + std::string(10 * 1024 * 1024, 'x') + "\"}";
   EXPECT_FALSE(page::ReadPageIds(huge, ids, count, error));
   EXPECT_EQ(error.message, "the file is larger than 4 MiB");

@@ -154,7 +154,8 @@ TEST_F(SimCommand, UnwritableLogIsAskedAbout) {
   {
     std::ofstream f(path, std::ios::binary);
     f << R"({"log_writable": false, "answers": [{"title": "処理ログ", "answer": "No"}],
-             "items": [{"date_row": "撮影日: 2024年5月1日 撮影時刻: 水 10:00 GMT+09:00"}]})";
+             "items": [{"date_row": "撮影日: 2024年5月1日 撮影時刻: 水 10:00 GMT+09:00",
+       "file_size": "1 MB", "source": ["Pixel 8からアップロード"]}]})";
   }
   ASSERT_EQ(Run({path}), 0) << err.str();
   const JsonValue report = Report();
@@ -163,6 +164,50 @@ TEST_F(SimCommand, UnwritableLogIsAskedAbout) {
   EXPECT_EQ(Get(report, "processed").number, 0);
   EXPECT_TRUE(Get(report, "logs").items.empty());
 }
+
+// A real run whose log another program locks at the third item's row (the fourth write).
+class LockedLogScenario : public SimCommand, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LockedLogScenario, RetryWritesTheRowAndCancelEndsTheRun) {
+  const std::string answer = GetParam();
+  const std::string path = docs + "/locked.json";
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << R"({"now": "2025-01-15 10:00:00", "log_fails_at": 4, "actions": [
+               {"set": "chkOwn", "value": true}, {"press": "cmdStart"}],
+             "answers": [{"title": "危険削除条件アラート", "answer": "OK"},
+                         {"title": "処理ログ", "answer": ")"
+      << answer << R"("}], "items": [
+      {"id": "a", "date_row": "撮影日: 2024年5月4日 撮影時刻: 水 10:00 GMT+09:00",
+       "file_size": "1 MB", "source": ["Pixel 8からアップロード"]},
+      {"id": "b", "date_row": "撮影日: 2024年5月3日 撮影時刻: 水 10:00 GMT+09:00",
+       "file_size": "1 MB", "source": ["Pixel 8からアップロード"]},
+      {"id": "c", "date_row": "撮影日: 2024年5月2日 撮影時刻: 水 10:00 GMT+09:00",
+       "file_size": "1 MB", "source": ["Pixel 8からアップロード"]},
+      {"id": "d", "date_row": "撮影日: 2024年5月1日 撮影時刻: 水 10:00 GMT+09:00",
+       "file_size": "1 MB", "source": ["Pixel 8からアップロード"]}]})";
+  }
+  ASSERT_EQ(Run({path}), 0) << err.str();
+  const JsonValue report = Report();
+  const bool retry = answer == "Retry";
+  std::vector<std::string> titles{"危険削除条件アラート", "", "処理ログ"};
+  if (retry) titles.push_back("終了");
+  EXPECT_EQ(Titles(report), titles);
+  const JsonValue& box = Get(report, "messages").items.at(2);
+  EXPECT_EQ(Get(box, "buttons").text, "RetryCancel");
+  EXPECT_EQ(Get(box, "icon").text, "warning");
+  EXPECT_EQ(Get(box, "answer").text, answer);
+  EXPECT_TRUE(Get(report, "unused_answers").items.empty());
+  EXPECT_EQ(Get(report, "processed").number, retry ? 4 : 3);
+  const std::vector<std::string> trashed = retry ? std::vector<std::string>{"a", "b", "c", "d"}
+                                                 : std::vector<std::string>{"a", "b", "c"};
+  EXPECT_EQ(Texts(Get(report, "trashed")), trashed);
+  ASSERT_EQ(Get(report, "logs").items.size(), 1u);
+  const std::string log = FromCp932(ReadBytes(Get(report, "logs").items[0].text));
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), retry ? 5 : 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LockedLogScenario, ::testing::Values("Retry", "Cancel"));
 
 TEST_F(SimCommand, RefusedRunWritesNothing) {
   ASSERT_EQ(Run({ScenarioPath("refused_run.json")}), 0) << err.str();
@@ -217,6 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NowNotADate", "{\"now\": \"2025-02-30 10:00:00\"}",
                 "\"now\": 2025-02-30 is not a date"},
         BadCase{"NowBadShape", "{\"now\": \"2025-02-3 10:00:00\"}", "\"now\" must be a date-time"},
+        BadCase{"LogFailsAtZero", "{\"log_fails_at\": 0}",
+                "\"log_fails_at\" must be a whole number of 1 or more"},
         BadCase{"EndItemZero", "{\"end\": {\"when\": \"judging\", \"item\": 0}}",
                 "\"item\" must be a whole number of 1 or more"},
         BadCase{"EndItemNegative", "{\"end\": {\"when\": \"judging\", \"item\": -5}}",
@@ -270,11 +317,11 @@ TEST_P(BadPageIds, EndWithCodeTwoAndOneLineBeforeTheRun) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BadPageIds,
     ::testing::Values(
-        BadIdsCase{"Empty", "", "ids.json 1行1列: unexpected end"},
-        BadIdsCase{"NotJson", "{\"viewer_class\": ", "ids.json 1行18列: unexpected end"},
-        BadIdsCase{"NotAnObject", "[\"viewer_class\"]", "1行1列: an object of keys"},
+        BadIdsCase{"Empty", "", "ids.json:1:1: unexpected end"},
+        BadIdsCase{"NotJson", "{\"viewer_class\": ", "ids.json:1:18: unexpected end"},
+        BadIdsCase{"NotAnObject", "[\"viewer_class\"]", "ids.json:1:1: an object of keys"},
         BadIdsCase{"UnknownKey", "{\n  \"viewer_klass\": \"x\"\n}",
-                   "2行19列: unknown key \"viewer_klass\""},
+                   "ids.json:2:19: unknown key \"viewer_klass\""},
         BadIdsCase{"NotAText", "{\"next_button_name\": 5}", "\"next_button_name\" must be a text"},
         BadIdsCase{"EmptyText", "{\"next_button_name\": \"\"}", "\"next_button_name\" is empty"},
         BadIdsCase{"TwiceTheSameKey", "{\"iso\": \"ISO\", \"iso\": \"ISO\"}", "appears twice"}),

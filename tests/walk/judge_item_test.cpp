@@ -14,6 +14,7 @@ struct Verdict {
   bool judged = false;
   bool target = false;
   bool past_end = false;
+  std::string reason;
   std::string row;
   ItemInfo info;
 };
@@ -33,6 +34,7 @@ class JudgeFixture : public ViewerFixture {
     v.judged = judged.read();
     v.target = judged.target();
     v.past_end = judged.past_end();
+    v.reason = judged.verdict.reason;
     v.row = judged.row;
     EXPECT_EQ(judged.position, run().RunItems.size() - 1);
     v.info = run().RunItems[judged.position];
@@ -290,6 +292,87 @@ TEST_F(Judging, TitleNamingNeitherKindDoesNotExclude) {
   EXPECT_TRUE(v.target);
 }
 
+// The kind the window's title names against the kinds chosen. A title that names neither leaves
+// the kind unknown: with one kind chosen the item may be of the other, and is not a target.
+struct KindCase {
+  const char* title;
+  bool photos;
+  bool videos;
+  bool target;
+  const char* error;  // エラー内容 of the row
+};
+
+class Kinds : public JudgeFixture, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(Kinds, TitleAgainstTheKindsChosen) {
+  const KindCase& c = GetParam();
+  const Verdict v = JudgeOne(
+      Photo("p1", "2024年5月1日"),
+      [&c](RunSettings& s) {
+        Own(s);
+        s.Picture = c.photos;
+        s.Movie = c.videos;
+      },
+      true, [&c](sim::SimEdge& e) { e.window->name = std::string(c.title) + " - Google フォト"; });
+  EXPECT_EQ(v.target, c.target);
+  EXPECT_EQ(v.info.ErrorText, c.error);
+  ASSERT_FALSE(run().RunItems.empty());
+  if (!v.target && std::string(c.error) == "種類が取得できない") {
+    // Reading stops at the kind, after the date.
+    EXPECT_EQ(v.row, ",2025/03/01 9:05:03,2024年5月1日 水 10:00,,,,,,,,,,,,種類が取得できない,");
+    EXPECT_EQ(v.reason, "種類が取得できない");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Kinds,
+    ::testing::Values(
+        KindCase{"写真", true, true, true, ""}, KindCase{"写真", true, false, true, ""},
+        KindCase{"写真", false, true, false, ""}, KindCase{"写真", false, false, false, ""},
+        KindCase{"動画", true, true, true, ""}, KindCase{"動画", true, false, false, ""},
+        KindCase{"動画", false, true, true, ""}, KindCase{"動画", false, false, false, ""},
+        KindCase{"アルバム", true, true, true, ""},
+        KindCase{"アルバム", true, false, false, "種類が取得できない"},
+        KindCase{"アルバム", false, true, false, "種類が取得できない"},
+        KindCase{"アルバム", false, false, true, ""}));
+
+// The unknown kind leaves an item out where a kind that is not chosen would: after the dates.
+class UnknownKind : public JudgeFixture {
+ protected:
+  Verdict JudgeTaken(const std::string& date) {
+    return JudgeOne(
+        Photo("p1", date),
+        [](RunSettings& s) {
+          Own(s);
+          s.Picture = false;
+          s.StartDate = *DateFromYmd(2024, 4, 30);
+          s.EndDate = *DateFromYmd(2024, 4, 1);
+        },
+        true, [](sim::SimEdge& e) { e.window->name = "アルバム - Google フォト"; });
+  }
+};
+
+TEST_F(UnknownKind, NewerItemIsPassedOverAsBefore) {
+  const Verdict v = JudgeTaken("2024年5月1日");
+  EXPECT_FALSE(v.target);
+  EXPECT_FALSE(v.past_end);
+  EXPECT_EQ(v.info.ErrorText, "");
+  EXPECT_EQ(v.reason, "撮影日が開始日より新しい");
+}
+
+TEST_F(UnknownKind, OlderItemEndsTheWalkAsBefore) {
+  const Verdict v = JudgeTaken("2024年3月1日");
+  EXPECT_TRUE(v.past_end);
+  EXPECT_EQ(v.info.ErrorText, "");
+}
+
+TEST_F(UnknownKind, ItemInTheRangeIsLeftOut) {
+  const Verdict v = JudgeTaken("2024年4月10日");
+  EXPECT_FALSE(v.target);
+  EXPECT_FALSE(v.past_end);
+  EXPECT_EQ(v.reason, "種類が取得できない");
+}
+
 TEST_F(Judging, IsoFromTheUnnamedGroupAndOtherRowsSkipped) {
   sim::SimItem item = Photo("p1", "2024年5月1日");
   item.exif = {"フラッシュ: なし", "ISO 800", "露出時間: 1/4000"};
@@ -301,32 +384,31 @@ TEST_F(Judging, IsoFromTheUnnamedGroupAndOtherRowsSkipped) {
 
 struct ApertureCase {
   const char* label;
-  const char* sign;
   const char* row;
   const char* aperture;
 };
 
 class Apertures : public JudgeFixture, public ::testing::WithParamInterface<ApertureCase> {};
 
-// The f-number is what follows the aperture label and its sign, whatever their lengths.
-TEST_P(Apertures, FNumberFollowsTheLabelAndSignOfTheIdentifiers) {
+// The f-number is "f" and what follows the aperture label (of the identifiers, whatever its
+// length) and the one character after it, whatever that character is.
+TEST_P(Apertures, FNumberFollowsTheLabelAndOneCharacter) {
   const ApertureCase& c = GetParam();
   sim::SimItem item = Photo("p1", "2024年5月1日");
   item.exif = {c.row};
-  const Verdict v = JudgeOne(item, Own, true, [&](sim::SimEdge&) {
-    world.tool->ids.aperture_label = c.label;
-    world.tool->ids.aperture_sign = c.sign;
-  });
+  const Verdict v =
+      JudgeOne(item, Own, true, [&](sim::SimEdge&) { world.tool->ids.aperture_label = c.label; });
   EXPECT_EQ(v.info.Aperture, c.aperture);
   EXPECT_TRUE(v.target);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Apertures,
-                         ::testing::Values(ApertureCase{"絞り値: ", "ƒ", "絞り値: ƒ/1.8", "f/1.8"},
-                                           ApertureCase{"絞り値: ", "ƒ", "絞り値: 1.8", "f1.8"},
-                                           ApertureCase{"Aperture: ", "ƒ", "Aperture: ƒ/2.8",
-                                                        "f/2.8"},
-                                           ApertureCase{"F-number ", "F", "F-number F4", "f4"}));
+                         ::testing::Values(ApertureCase{"絞り値: ", "絞り値: ƒ/1.8", "f/1.8"},
+                                           ApertureCase{"絞り値: ", "絞り値: f/4.0", "f/4.0"},
+                                           ApertureCase{"絞り値: ", "絞り値: F/5.6", "f/5.6"},
+                                           ApertureCase{"絞り値: ", "絞り値: 1.8", "f.8"},
+                                           ApertureCase{"Aperture: ", "Aperture: ƒ/2.8", "f/2.8"},
+                                           ApertureCase{"F-number ", "F-number F4", "f4"}));
 
 struct RawCase {
   const char* name;

@@ -567,6 +567,30 @@ TEST_F(UnwritableLog, YesGoesOnWithoutALog) {
   EXPECT_EQ(world.files.appends, 0);
 }
 
+// Enter presses a box's default button: on a question whose first answer deletes without a way
+// back (every item a target, items that use no storage, a run without its log) that is the safe
+// answer; every other box keeps its first button.
+TEST_F(UnwritableLog, EveryBoxHasItsDefaultButton) {
+  win().Answer("設定確認", MsgAnswer::Yes);
+  ASSERT_TRUE(win().UserSetChecked(Ctl::chkDelFreeUse, true));
+  win().Answer("設定確認アラート", MsgAnswer::OK);
+  win().Answer("処理ログ", MsgAnswer::Yes);
+  RealRun();
+  const std::vector<std::pair<std::string, MsgAnswer>> expected{
+      {"設定確認", MsgAnswer::Yes},
+      {"危険削除条件アラート", MsgAnswer::Cancel},
+      {"設定確認アラート", MsgAnswer::Cancel},
+      {"", MsgAnswer::OK},
+      {"処理ログ", MsgAnswer::No},
+      {"終了", MsgAnswer::OK}};
+  ASSERT_EQ(win().boxes.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(win().boxes[i].title, expected[i].first);
+    EXPECT_EQ(sim::AnswerName(win().boxes[i].default_answer), sim::AnswerName(expected[i].second))
+        << expected[i].first;
+  }
+}
+
 TEST_F(PageTiming, RetryAfterGoingOnWithoutALogIsNoLogFailure) {
   sim::SimItem late = Kept("late", "2024年4月1日");
   late.details = sim::DetailsFault::Late;
@@ -577,6 +601,112 @@ TEST_F(PageTiming, RetryAfterGoingOnWithoutALogIsNoLogFailure) {
   EXPECT_EQ(Titles(), (std::vector<std::string>{"", "処理ログ", "終了"}));
   EXPECT_EQ(edge().prev_presses, 1);
   EXPECT_EQ(run().ProcessedCount, 2);
+}
+
+// A log that another program locks in the middle of a run: every row write from the n-th on is
+// refused until the person has answered the box with Retry `frees_after` times.
+struct LockedLogCase {
+  const char* name;
+  std::vector<MsgAnswer> answers;  // to the 「処理ログ」 boxes, in order
+  int frees_after;                 // the Retry answer that frees the file (0: never)
+  bool goes_on;
+};
+
+class LockedLog : public PageTiming, public ::testing::WithParamInterface<LockedLogCase> {
+ protected:
+  // A real run over four items, three of them targets; the third item's row is the fourth write.
+  void SetUp() override {
+    OpenOwn({Photo("a", "2024年5月4日"), Kept("k", "2024年5月3日"), Photo("c", "2024年5月2日"),
+             Photo("d", "2024年5月1日")});
+    world.files.refuse_from = 4;
+    win().on_box = [this](const sim::ShownBox& box) {
+      if (box.title != "処理ログ") return;
+      statuses_at_box.push_back(win().Text(Ctl::txtMsg));
+      if (box.answer == MsgAnswer::Retry && ++retries == GetParam().frees_after) world.files.Free();
+    };
+    for (MsgAnswer answer : GetParam().answers) win().Answer("処理ログ", answer);
+  }
+  std::vector<std::string> statuses_at_box;
+  int retries = 0;
+};
+
+TEST_P(LockedLog, RowIsWrittenOnRetryOrTheRunEndsOnCancel) {
+  RealRun();
+  const LockedLogCase& c = GetParam();
+  std::vector<std::string> titles{"危険削除条件アラート", ""};
+  titles.insert(titles.end(), c.answers.size(), "処理ログ");
+  if (c.goes_on) titles.push_back("終了");
+  EXPECT_EQ(Titles(), titles);
+  ASSERT_NE(Box("処理ログ"), nullptr);
+  const sim::ShownBox& box = *Box("処理ログ");
+  EXPECT_EQ(box.text, "処理ログに書き込めません。\r\n" + run().LogFilePath +
+                          "\r\nファイルを開いているアプリケーションを閉じてから［再試行］を押して"
+                          "ください。［キャンセル］で処理を中止します。");
+  EXPECT_EQ(box.buttons, MsgButtons::RetryCancel);
+  EXPECT_EQ(box.default_answer, MsgAnswer::Retry);
+  EXPECT_EQ(box.icon, MsgIcon::Exclamation);
+  // While the box is up the status line names the item whose row is being written.
+  ASSERT_EQ(statuses_at_box.size(), c.answers.size());
+  for (const std::string& status : statuses_at_box)
+    EXPECT_EQ(status, "No.0003  削除対象：0002件  2024年5月2日 水 10:00  c.jpg");
+  const auto rows = Rows();
+  if (c.goes_on) {
+    EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"a", "c", "d"}));
+    EXPECT_EQ(run().ProcessedCount, 4);
+    ASSERT_EQ(rows.size(), 5u);
+    for (std::size_t i = 1; i < rows.size(); ++i)
+      EXPECT_EQ(rows[i].substr(0, 2), std::to_string(i) + ",");
+    return;
+  }
+  // Cancel: the item is counted, its row is not written, nothing more is trashed or said.
+  EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(run().ProcessedCount, 3);
+  EXPECT_EQ(run().TargetCount, 2);
+  EXPECT_EQ(rows.size(), 3u);
+  EXPECT_EQ(win().Text(Ctl::txtMsg), "処理件数：0003件　　削除対象：0002件");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LockedLog,
+    ::testing::Values(LockedLogCase{"Retry", {MsgAnswer::Retry}, 1, true},
+                      LockedLogCase{"RetryTwice", {MsgAnswer::Retry, MsgAnswer::Retry}, 2, true},
+                      LockedLogCase{"Cancel", {MsgAnswer::Cancel}, 0, false},
+                      LockedLogCase{
+                          "RetryThenCancel", {MsgAnswer::Retry, MsgAnswer::Cancel}, 0, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// The retry line is a row like any other: a refused write of it asks too.
+class LockedRetryLine : public PageTiming {
+ protected:
+  void Run(MsgAnswer answer) {
+    sim::SimItem late = Kept("late", "2024年4月1日");
+    late.details = sim::DetailsFault::Late;
+    OpenOwn({Kept("k", "2024年5月1日"), late});
+    world.files.refuse_from = 3;  // the header, k's row, the retry line
+    win().on_box = [this](const sim::ShownBox& box) {
+      if (box.answer == MsgAnswer::Retry) world.files.Free();
+    };
+    win().Answer("処理ログ", answer);
+    ASSERT_TRUE(win().UserPress(Ctl::cmdTest));
+  }
+};
+
+TEST_F(LockedRetryLine, RetryWritesItAndTheWalkGoesOn) {
+  Run(MsgAnswer::Retry);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"", "処理ログ", "終了"}));
+  const auto rows = Rows();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[2], "情報にアクセス不可 再トライ,,,,,,,,,,,,,,,");
+  EXPECT_EQ(run().ProcessedCount, 2);
+}
+
+TEST_F(LockedRetryLine, CancelEndsTheWalkWithNoFurtherMessage) {
+  Run(MsgAnswer::Cancel);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"", "処理ログ"}));
+  EXPECT_EQ(run().ProcessedCount, 1);
+  EXPECT_EQ(edge().prev_presses, 0);
+  EXPECT_EQ(Rows().size(), 2u);
+  EXPECT_EQ(win().Text(Ctl::txtMsg), "処理件数：0001件　　削除対象：0000件");
 }
 
 }  // namespace

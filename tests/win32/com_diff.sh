@@ -99,6 +99,9 @@ for scenario in "$root"/tests/tools/scenarios/*.json; do
 done
 run changed_page_with_ids "$root/tests/tools/scenarios/changed_page.json" \
   "$root/tests/tools/page_ids/changed_page.json"
+# A server whose FindAll answers S_OK with no array when nothing matches, as older platforms and
+# Wine do: the same run as with an empty array.
+TRELBICK_UIA_EMPTY_FINDALL=null run real_run_no_array "$root/tests/tools/scenarios/real_run.json"
 # trelbick.exe /dump: the structure of the page open now, written without a window or a run.
 dump_check() {
   local scenario=$root/tests/tools/scenarios/real_run.json

@@ -109,6 +109,7 @@ static HRESULT STDMETHODCALLTYPE ElFindAll(IUIAutomationElement* self, enum Tree
   c->find_calls++;
   *found = NULL;
   if (FAILED(c->find_status)) return c->find_status;
+  if (c->find_all_null && c->find_all_count == 0) return S_OK;
   a = (FakeArray*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(FakeArray));
   a->iface.lpVtbl = &array_vtbl;
   a->refs = 1;

@@ -17,6 +17,7 @@ typedef struct FakeConfig {
   HRESULT find_status;       /* what FindFirst and FindAll answer */
   int find_gives_element;    /* FindFirst: 1 hands back a new fake element, 0 none */
   int find_all_count;        /* FindAll: elements in the array */
+  int find_all_null;         /* FindAll: 1 answers S_OK with no array when it finds nothing */
   HRESULT name_status;       /* what get_CurrentName answers */
   const wchar_t* name;       /* the name given */
   HRESULT runtime_id_status; /* what GetRuntimeId answers */

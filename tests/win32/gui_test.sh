@@ -121,6 +121,52 @@ click_at $end_at
 check "stopped" "$(wait_box)" "中断|処理は中断されました。"
 answer 1
 
+echo "a log that another program holds open"
+start_demo
+rm -f "$out/held" "$out/held-log.csv"
+sleep 1  # a log of its own: not in the second of the run before
+before=$(ls -t "$docs"/Googleフォト処理ログ_*_Test.csv 2>/dev/null | head -1)
+click cmdTest
+wait_box >/dev/null
+answer 1
+log=""
+for _ in $(seq 1 50); do
+  log=$(ls -t "$docs"/Googleフォト処理ログ_*_Test.csv 2>/dev/null | head -1)
+  [ -n "$log" ] && [ "$log" != "$before" ] && break
+  sleep 0.1
+done
+probe hold "$(winepath -w "$log" 2>/dev/null)" 4000 > "$out/held" &
+holder=$!
+check "asks to free the file" "$(wait_box | sed 's/\\r\\n.*//')" "処理ログ|処理ログに書き込めません。"
+check "with Retry and Cancel" "$(probe boxjson | sed -n 's/.*"buttons": "\([A-Za-z]*\)".*/\1/p')" RetryCancel
+wait $holder
+check "the file was held" "$(tr -d '\r' < "$out/held")" held
+answer 4
+check "Retry goes on to the end date" "$(wait_box | cut -d'|' -f1)" "処理終了"
+cp "$log" "$out/held-log.csv" 2>/dev/null
+answer 1
+check "closing message" "$(wait_box | cut -d'|' -f1)" "終了"
+answer 1
+# The rows numbered without a gap up to the last item, as the log stood when the walk ended (the
+# Documents folder of the test prefix may be shared with other test runs that clear it, so the
+# file is neither counted whole nor read later).
+check "no row lost" "$(tr -d '\r' < "$out/held-log.csv" | cut -d, -f1 | grep -E '^[0-9]+$' |
+  awk 'NR > 1 && $1 != last + 1 { gap = 1 } { last = $1 } END { print (gap ? "gap" : "no gap") " to " last }')" "no gap to 29"
+
+echo "Enter on the danger alert"
+# The demo limits the sharers: without the limit, own uploads and others' saves all go.
+click chkOwner
+check "no sharer limit" "$(state chkOwner)" 0
+click cmdStart
+check "danger alert" "$(wait_box | cut -d'|' -f1)" "危険削除条件アラート"
+check "its default button" "$(probe boxjson | sed -n 's/.*"default": "\([A-Za-z]*\)".*/\1/p')" Cancel
+alert=$(xdotool search --name "危険削除条件アラート" | head -1)
+[ -n "$alert" ] && xdotool windowfocus "$alert" 2>/dev/null
+xdotool key Return
+check "Enter cancels the run" "$(no_box)" none
+check "no run started" "$(state txtMsg)" ""
+click chkOwner
+
 echo "a second copy ends silently"
 wine "$build/trelbick-demo.exe" >/dev/null 2>&1 &
 second=$!
@@ -161,7 +207,7 @@ printf '{\n  "viewer_class": "Cv8Rjc",\n  "viewer_klass": "x"\n}\n' > "$build/tr
 wine "$build/trelbick.exe" >/dev/null 2>&1 &
 tool=$!
 check "names the file, the place and the fault" "$(wait_box)" \
-  "ページ識別子エラー|ページ識別子ファイルを読み込めませんでした。\\r\\ntrelbick-page.json 3行19列: unknown key \"viewer_klass\"\\r\\nファイルを直すか取り除いてから、もう一度起動してください。"
+  "ページ識別子エラー|ページ識別子ファイルを読み込めませんでした。\\r\\ntrelbick-page.json 3行19列: 「viewer_klass」という識別子はありません。\\r\\nファイルを直すか取り除いてから、もう一度起動してください。"
 answer 1
 ended=no
 for _ in $(seq 1 50); do kill -0 $tool 2>/dev/null || { ended=yes; break; }; sleep 0.2; done

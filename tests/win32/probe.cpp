@@ -7,6 +7,7 @@
 // clang-format on
 
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "common/json.h"
 #include "sample_scenario.h"
 #include "scenario.h"
+#include "win32/owned_handle.h"
 #include "win32/wide_text.h"
 
 namespace {
@@ -72,8 +74,21 @@ HWND MessageBoxWindow() {
 }
 
 // The box's buttons (as the report names them) and its icon, read from its controls.
+// The button that Enter presses: the one drawn as the default push button.
+std::string DefaultOf(HWND box) {
+  const std::pair<int, const char*> buttons[] = {
+      {IDOK, "OK"}, {IDCANCEL, "Cancel"}, {IDRETRY, "Retry"}, {IDYES, "Yes"}, {IDNO, "No"}};
+  for (const auto& [id, name] : buttons) {
+    HWND button = GetDlgItem(box, id);
+    if (button && (GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+      return name;
+  }
+  return "";
+}
+
 std::string ButtonsOf(HWND box) {
   if (GetDlgItem(box, IDYES)) return "YesNo";
+  if (GetDlgItem(box, IDRETRY)) return "RetryCancel";
   if (GetDlgItem(box, IDCANCEL)) return "OKCancel";
   return "OK";
 }
@@ -197,9 +212,11 @@ int main() {
     if (!box) return 1;
     using trel::JsonQuote;
     const std::string buttons = ButtonsOf(box);
-    std::printf("{\"title\": %s, \"text\": %s, \"buttons\": \"%s\", \"icon\": \"%s\"",
-                JsonQuote(TextOf(box)).c_str(), JsonQuote(TextOf(GetDlgItem(box, 0xFFFF))).c_str(),
-                buttons.c_str(), IconOf(box).c_str());
+    std::printf(
+        "{\"title\": %s, \"text\": %s, \"buttons\": \"%s\", \"icon\": \"%s\", "
+        "\"default\": \"%s\"",
+        JsonQuote(TextOf(box)).c_str(), JsonQuote(TextOf(GetDlgItem(box, 0xFFFF))).c_str(),
+        buttons.c_str(), IconOf(box).c_str(), DefaultOf(box).c_str());
     return 0;
   }
   if (command == "settext") {  // settext NAME TEXT (\r and \n written as such)
@@ -274,8 +291,18 @@ int main() {
     return 0;
   }
   if (command == "running") return main_window ? 0 : 1;
+  if (command == "hold") {  // hold FILE MS: holds the file open as a spreadsheet does, that long
+    if (argc < 4) return 3;
+    const trel::win32::KernelHandle f(CreateFileW(
+        Wide(argv[2]).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (f.get() == INVALID_HANDLE_VALUE) return 1;
+    std::printf("held\n");
+    std::fflush(stdout);
+    Sleep(static_cast<DWORD>(std::atoi(argv[3])));
+    return 0;
+  }
   std::fprintf(stderr,
                "usage: probe state|where NAME|box|boxjson|button ID|settext NAME TEXT|controls|"
-               "scenario FILE|sample|running\n");
+               "scenario FILE|sample|running|hold FILE MS\n");
   return 2;
 }

@@ -74,7 +74,7 @@ focus_window() {
   [ -n "$xid" ] && xdotool windowfocus "$xid" 2>/dev/null
 }
 click() { local xy; xy=$(probe where "$1"); focus_window; click_at $xy; }
-button_id() { case $1 in OK) echo 1 ;; Cancel) echo 2 ;; Yes) echo 6 ;; No) echo 7 ;; esac; }
+button_id() { case $1 in OK) echo 1 ;; Cancel) echo 2 ;; Retry) echo 4 ;; Yes) echo 6 ;; No) echo 7 ;; esac; }
 
 # One look at the window: the controls' texts and states, in $state; false when the look failed.
 look() { state=$(probe state) && grep -q '^txtMsg=' <<< "$state"; }
@@ -109,6 +109,7 @@ answer_box() {
   if [ -z "$choice" ]; then
     case $json in
       *'"buttons": "YesNo"'*) choice=Yes ;;
+      *'"buttons": "RetryCancel"'*) choice=Retry ;;
       *) choice=OK ;;
     esac
   fi

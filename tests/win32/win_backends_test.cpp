@@ -19,6 +19,7 @@
 #include "sim/sim_window.h"
 #include "uia/element_search.h"
 #include "win32/com_automation.h"
+#include "win32/owned_handle.h"
 #include "win32/single_instance.h"
 #include "win32/wide_text.h"
 #include "win32/win_clock.h"
@@ -29,6 +30,8 @@ namespace trel::test {
 namespace {
 
 const wchar_t* kTestMutex = L"Local\\Trelbick.Test.SingleInstance";
+// Set by the second process once it holds the file.
+const wchar_t* kHeldEvent = L"Local\\Trelbick.Test.FileHeld";
 
 std::string WindowsDirectory() {
   wchar_t buffer[MAX_PATH] = {};
@@ -123,6 +126,42 @@ TEST(WinText, LogLinesAreAppended) {
   EXPECT_EQ(std::string(buffer, read), "a\r\nb\r\n");
   DeleteFileW(win32::Wide(path).c_str());
   EXPECT_FALSE(files.Append("Z:\\no\\such\\folder\\x.csv", "x"));
+}
+
+// A log that a spreadsheet holds open (reading, sharing only reading) refuses appends for as long
+// as the other process holds it; then they go through again.
+TEST(WinFilesAppend, RefusedWhileAnotherProcessHoldsTheFile) {
+  const std::string path = ::testing::TempDir() + "held-log.csv";
+  DeleteFileW(win32::Wide(path).c_str());
+  win32::WinFiles files;
+  ASSERT_TRUE(files.Append(path, "header\r\n"));
+  const win32::KernelHandle held(CreateEventW(nullptr, TRUE, FALSE, kHeldEvent));
+  ASSERT_TRUE(held.get());
+  wchar_t exe[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring command =
+      L"\"" + std::wstring(exe) + L"\" --hold-file \"" + win32::Wide(path) + L"\" 1500";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &si, &pi));
+  CloseHandle(pi.hThread);
+  const win32::KernelHandle holder(pi.hProcess);
+  ASSERT_EQ(WaitForSingleObject(held.get(), 30000), WAIT_OBJECT_0);
+  EXPECT_FALSE(files.Append(path, "row 1\r\n"));
+  WaitForSingleObject(holder.get(), 30000);
+  EXPECT_TRUE(files.Append(path, "row 1\r\n"));
+  {
+    const win32::KernelHandle f(CreateFileW(win32::Wide(path).c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_NE(f.get(), INVALID_HANDLE_VALUE);
+    char buffer[64] = {};
+    DWORD read = 0;
+    ReadFile(f.get(), buffer, sizeof buffer, &read, nullptr);
+    EXPECT_EQ(std::string(buffer, read), "header\r\nrow 1\r\n");
+  }
+  DeleteFileW(win32::Wide(path).c_str());
 }
 
 TEST(SingleInstance, SecondProcessSeesTheFirst) {
@@ -243,9 +282,14 @@ TEST_F(ComBackend, ArraysAndTheirElements) {
   auto parent = Element();
   MakeCondition();
   config.find_all_count = 0;
-  auto empty = parent->FindAll(uia::TreeScope::Children, condition);
-  ASSERT_TRUE(empty.ok() && empty.value);
-  EXPECT_EQ(empty.value->Length().value, 0);
+  // Nothing found: an empty array, or S_OK with no array at all (older platforms, Wine).
+  for (int null_when_empty : {0, 1}) {
+    config.find_all_null = null_when_empty;
+    auto empty = parent->FindAll(uia::TreeScope::Children, condition);
+    ASSERT_TRUE(empty.ok() && empty.value) << "no array: " << null_when_empty;
+    EXPECT_EQ(empty.value->Length().value, 0);
+    EXPECT_FALSE(empty.value->GetElement(0).ok());
+  }
   config.find_all_count = 2;
   auto list = parent->FindAll(uia::TreeScope::Children, condition);
   ASSERT_TRUE(list.ok() && list.value);
@@ -284,6 +328,17 @@ TEST(ComAutomation, MissingUiAutomationIsReported) {
 }  // namespace trel::test
 
 int main(int argc, char** argv) {
+  if (argc > 3 && std::strcmp(argv[1], "--hold-file") == 0) {
+    // As a spreadsheet holds a file it shows: reading, sharing it for reading only.
+    const trel::win32::KernelHandle f(
+        CreateFileA(argv[2], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (f.get() == INVALID_HANDLE_VALUE) return 3;
+    const trel::win32::KernelHandle held(
+        OpenEventW(EVENT_MODIFY_STATE, FALSE, trel::test::kHeldEvent));
+    if (held) SetEvent(held.get());
+    Sleep(static_cast<DWORD>(std::atoi(argv[3])));
+    return 0;
+  }
   if (argc > 1 && std::strcmp(argv[1], "--single-instance-probe") == 0) {
     trel::win32::SingleInstance second(trel::test::kTestMutex);
     return second.another_running() ? 7 : 3;

@@ -18,8 +18,9 @@ std::string Report(sim::SimWindow& w, const RunState* run, const std::vector<std
     const auto& b = w.boxes[i];
     r << (i ? "," : "") << "\n    {\"title\": " << JsonQuote(b.title)
       << ", \"text\": " << JsonQuote(b.text) << ", \"buttons\": \"" << sim::ButtonsName(b.buttons)
-      << "\", \"icon\": \"" << sim::IconName(b.icon) << "\", \"answer\": \""
-      << sim::AnswerName(b.answer) << "\"}";
+      << "\", \"icon\": \"" << sim::IconName(b.icon) << "\", \"default\": \""
+      << sim::AnswerName(b.default_answer) << "\", \"answer\": \"" << sim::AnswerName(b.answer)
+      << "\"}";
   }
   r << "\n  ],\n  \"status\": " << JsonQuote(w.Text(Ctl::txtMsg)) << ",\n  \"statuses\": [";
   for (std::size_t i = 0; i < w.statuses.size(); ++i)

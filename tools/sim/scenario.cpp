@@ -346,10 +346,16 @@ DateTime ReadNow(const JsonValue& v) {
 
 Scenario Read(const JsonValue& root, const std::string& base_dir) {
   Members m(root, "the scenario",
-            {"now", "user", "actions", "answers", "end", "browser", "items", "log_writable", "page",
-             "page_dump"});
+            {"now", "user", "actions", "answers", "end", "browser", "items", "log_writable",
+             "log_fails_at", "page", "page_dump"});
   Scenario sc;
   sc.log_writable = m.Bool("log_writable").value_or(true);
+  if (const JsonValue* fails_at = m.Find("log_fails_at")) {
+    if (fails_at->type != Type::Number || fails_at->number < 1 ||
+        fails_at->number != std::floor(fails_at->number) || fails_at->number > 1e9)
+      Bad(*fails_at, "\"log_fails_at\" must be a whole number of 1 or more");
+    sc.log_fails_at = static_cast<int>(fails_at->number);
+  }
   if (const JsonValue* now = m.Find("now")) sc.now = ReadNow(*now);
   sc.user = m.Text("user");
   if (const JsonValue* actions = m.Find("actions")) {
@@ -375,9 +381,11 @@ Scenario Read(const JsonValue& root, const std::string& base_dir) {
         entry.answer = MsgAnswer::Yes;
       } else if (answer == "No") {
         entry.answer = MsgAnswer::No;
+      } else if (answer == "Retry") {
+        entry.answer = MsgAnswer::Retry;
       } else {
         Bad(am.Find("answer") ? *am.Find("answer") : a,
-            "\"answer\" must be \"OK\", \"Cancel\", \"Yes\" or \"No\"");
+            "\"answer\" must be \"OK\", \"Cancel\", \"Yes\", \"No\" or \"Retry\"");
       }
       sc.answers.push_back(entry);
     }
@@ -413,7 +421,7 @@ Scenario Read(const JsonValue& root, const std::string& base_dir) {
     sc.browser.document_value = bm.Bool("document_value").value_or(true);
   }
   if (const JsonValue* page = m.Find("page")) {
-    JsonError error;
+    page::PageIdsError error;
     int count = 0;
     if (!page::ApplyPageIds(*page, sc.browser.page, count, error)) {
       const JsonValue* at = page;

@@ -36,6 +36,9 @@ struct Scenario {
   sim::SimBrowser browser;
   std::vector<sim::SimItem> items;
   bool log_writable = true;  // false: the Documents folder refuses every write
+  // The Documents folder refuses this write of the log (counted from 1: the header) and every one
+  // after it, until a message box is answered with Retry (0: none).
+  int log_fails_at = 0;
 };
 
 // Reads a scenario; on bad input, `error` is one line naming the place ("LINE:COLUMN: ...").

@@ -166,9 +166,10 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   if (!opt.page_ids.empty()) {
     std::string ids_text;
     if (!ReadInput(opt.page_ids, ids_text, err)) return 2;
-    JsonError ids_error;
+    page::PageIdsError ids_error;
     if (!page::ReadPageIds(ids_text, ids, ids_count, ids_error)) {
-      err << page::PageIdsErrorText(opt.page_ids, ids_error) << "\n";
+      err << opt.page_ids << ":" << ids_error.line << ":" << ids_error.column << ": "
+          << ids_error.message << "\n";
       return 2;
     }
   }
@@ -201,6 +202,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
                       scenario->user.value_or("user"), opt.real_time);
   RecordingFiles files;
   files.disk.writable = scenario->log_writable;
+  files.disk.refuse_from = scenario->log_fails_at;
   sim::SimEdge& edge = world.OpenEdge(scenario->browser, scenario->items);
   for (const auto& answer : scenario->answers)
     world.window.Answer(answer.title, answer.answer, answer.text);
@@ -218,6 +220,8 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   int judged = 0;
   world.window.on_box = [&](const sim::ShownBox& box) {
     t.Add(BoxText(box));
+    // The person freed the log file (closed the program that held it) before pressing Retry.
+    if (box.answer == MsgAnswer::Retry) files.disk.Free();
     if (end.when == EndPress::When::ViewerChecks && !armed && box.title.empty() &&
         box.answer == MsgAnswer::OK) {
       armed = true;

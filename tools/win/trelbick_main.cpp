@@ -55,7 +55,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       trel::win32::ReadProgramFile(trel::win32::Wide(ids_name), trel::page::kMaxPageFileBytes);
   trel::page::PageIds ids;
   int ids_count = 0;
-  trel::JsonError ids_error;
+  trel::page::PageIdsError ids_error;
   bool ids_ok = true;
   switch (file.state) {
     case trel::win32::ProgramFile::State::Missing:
@@ -69,7 +69,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       break;
     case trel::win32::ProgramFile::State::Unreadable:
       ids_ok = false;
-      ids_error = {1, 1, "the file cannot be read"};
+      ids_error = trel::page::UnreadableError();
       break;
   }
   trel::Tool tool(trel::Platform{automation, run_clock, pump, window, shell, encoding, run_files},

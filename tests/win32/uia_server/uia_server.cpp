@@ -7,7 +7,8 @@
 // Environment: TRELBICK_UIA_SCENARIO (a scenario file of trelbick-sim; the built-in sample when
 // unset), TRELBICK_UIA_LOG (its log: refused calls, objects never released), TRELBICK_UIA_STATE
 // (rewritten after every press: the ids of the items in the trash, one a line),
-// TRELBICK_UIA_SIGNAL (written when the scenario's End is due, for the driver to press End).
+// TRELBICK_UIA_SIGNAL (written when the scenario's End is due, for the driver to press End),
+// TRELBICK_UIA_EMPTY_FINDALL ("null": a FindAll that finds nothing answers S_OK with no array).
 #define CINTERFACE
 #define COBJMACROS
 // clang-format off
@@ -281,6 +282,11 @@ HRESULT STDMETHODCALLTYPE ElFindAll(IUIAutomationElement* self, TreeScope scope,
   auto result =
       OwnElement(self)->payload->FindAll(static_cast<trel::uia::TreeScope>(scope), c->payload);
   if (!result.ok()) return result.status;
+  // As older platforms and Wine do when asked: S_OK with no array when nothing matches.
+  if (Env(L"TRELBICK_UIA_EMPTY_FINDALL") == L"null" && result.value) {
+    auto length = result.value->Length();
+    if (length.ok() && length.value == 0) return S_OK;
+  }
   *found = &Make<ArrayObj>(&g_array_vtbl, result.value)->iface;
   return S_OK;
 }
