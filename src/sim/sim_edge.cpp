@@ -202,7 +202,7 @@ void SimEdge::PressNext(int64_t at_us) {
   }
   leaving_ = true;
   const int64_t move_at = at_us + static_cast<int64_t>(item.leave_ms) * 1000;
-  scheduled_.push_back({move_at, show_count_});
+  scheduled_.push_back({move_at, show_count_, Scheduled::What::Leave, {}, {}});
   PlanAddress(move_at);
 }
 
@@ -289,7 +289,7 @@ void SimEdge::Show(int index, bool moved, int64_t at_us, const SimItem* leaving)
     }
     if (item.moves_on_ms > 0) {
       const int64_t arrow_at = at_us + static_cast<int64_t>(item.moves_on_ms) * 1000;
-      scheduled_.push_back({arrow_at, show_count_, Scheduled::What::Arrow});
+      scheduled_.push_back({arrow_at, show_count_, Scheduled::What::Arrow, {}, {}});
       if (NextIndex(index) >= 0) PlanAddress(arrow_at + static_cast<int64_t>(item.leave_ms) * 1000);
     }
   } else {
@@ -411,7 +411,7 @@ void SimEdge::OnConfirm() {
   }
   leaving_ = true;
   const int64_t move_at = now + static_cast<int64_t>(item.leave_ms) * 1000;
-  scheduled_.push_back({move_at, show_count_});
+  scheduled_.push_back({move_at, show_count_, Scheduled::What::Leave, {}, {}});
   PlanAddress(move_at);
 }
 
