@@ -128,28 +128,27 @@ bool HasId(const std::vector<uia::RuntimeId>& ids, const uia::RuntimeId& id) {
 
 // What the walk sees of the page's address while it waits for the next item: the first change
 // after the walk's own press is the page moving on; any further change is the page moving on by
-// itself, and the info lists it showed before such a change belong to items it has left.
+// itself, and the info lists in the viewer when the walk sees such a change belong to items it
+// has left (the next item's own panel, when it is already there, is waited out with them).
 class AddressWatch {
  public:
   explicit AddressWatch(std::string judged_key) : key_(std::move(judged_key)) {}
 
-  // One look at the page.
+  // One look at the page: the address, and the lists only when it moved on by itself.
   void Look(WalkContext& w) {
     const std::optional<std::string> key = ReadShownKey(w);
+    if (!key || *key == key_) return;
+    key_ = *key;
+    if (++changes_ < 2) return;
     std::vector<uia::RuntimeId> lists = InfoListIds(w);
-    if (key && *key != key_) {
-      key_ = *key;
-      if (++changes_ > 1) left_.insert(left_.end(), shown_.begin(), shown_.end());
-    }
-    shown_ = std::move(lists);
+    left_.insert(left_.end(), lists.begin(), lists.end());
   }
-  // The list was shown before the page moved on by itself.
+  // The list was in the viewer when the page moved on by itself.
   bool Left(const uia::RuntimeId& id) const { return HasId(left_, id); }
 
  private:
   std::string key_;
   int changes_ = 0;
-  std::vector<uia::RuntimeId> shown_;  // at the look before
   std::vector<uia::RuntimeId> left_;
 };
 
