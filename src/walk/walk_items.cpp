@@ -130,24 +130,36 @@ bool HasId(const std::vector<uia::RuntimeId>& ids, const uia::RuntimeId& id) {
 // after the walk's own press is the page moving on; any further change is the page moving on by
 // itself, and the info lists in the viewer when the walk sees such a change belong to items it
 // has left (the next item's own panel, when it is already there, is waited out with them).
+// While the list the walk waits on still answers, the address is read at most every 50 ms (every
+// other look): an item the page shows for a moment is still seen, and the waiting costs fewer
+// reads. Before the walk locates the next panel it is read at once.
 class AddressWatch {
  public:
   explicit AddressWatch(std::string judged_key) : key_(std::move(judged_key)) {}
 
-  // One look at the page: the address, and the lists only when it moved on by itself.
-  void Look(WalkContext& w) {
+  // One look at the page: the address, and the lists only when it moved on by itself. Unless
+  // `now`, a look within 50 ms of the last read does not read again. True when it read.
+  bool Look(WalkContext& w, bool now) {
+    Clock& clock = w.uia.clock;
+    if (!now && read_ && Elapsed(clock, last_read_) < kSpacing) return false;
+    read_ = true;
+    last_read_ = clock.WaitClock();
     const std::optional<std::string> key = ReadShownKey(w);
-    if (!key || *key == key_) return;
+    if (!key || *key == key_) return true;
     key_ = *key;
-    if (++changes_ < 2) return;
+    if (++changes_ < 2) return true;
     std::vector<uia::RuntimeId> lists = InfoListIds(w);
     left_.insert(left_.end(), lists.begin(), lists.end());
+    return true;
   }
   // The list was in the viewer when the page moved on by itself.
   bool Left(const uia::RuntimeId& id) const { return HasId(left_, id); }
 
  private:
+  static constexpr std::chrono::milliseconds kSpacing{50};
   std::string key_;
+  bool read_ = false;
+  WaitTime last_read_{};
   int changes_ = 0;
   std::vector<uia::RuntimeId> left_;
 };
@@ -338,8 +350,9 @@ Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0, SeenItem
     if (!uia::TimeRemains(ctx.clock, t0, ctx.DefaultWait, uia::Within::NotOver))
       return Moved::TimedOut;
     uia::PauseAndPump(ctx, 25ms);
-    if (w.run.AddressChecks) watch.Look(w);
+    const bool looked = w.run.AddressChecks && watch.Look(w, false);
     if (waiting_on && uia::uiPollAlive(ctx, waiting_on, 0ms, 25ms)) continue;
+    if (w.run.AddressChecks && !looked) watch.Look(w, true);
     uia::PauseAndPump(ctx);
     // After the last remaining item went to the trash the page leaves the viewer.
     if (after_deletion && !uia::uiWaitAlive(ctx, elm.elmViewer, 1s)) return Moved::LibraryEnd;

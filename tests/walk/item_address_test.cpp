@@ -256,13 +256,17 @@ namespace {
 
 // While the walk waits for an old panel to go, the page leaves the next item by itself; that
 // item's panel stays findable and the panel of the item after it comes late. The address has
-// named both items by then: the panel of the item the page left is not judged as the one shown.
-TEST_F(ItemAddress, PanelOfAnItemThePageLeftByItselfIsNotJudgedAsTheNext) {
+// named both items by then: the panel of the item the page left is not judged as the one shown,
+// also when the page shows that item for a moment only (the walk does not read the address at
+// every look while it waits).
+class LeftByItself : public ItemAddress, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LeftByItself, PanelOfAnItemThePageLeftIsNotJudgedAsTheNext) {
   sim::SimItem a = Photo("a", "2024年6月1日");
   a.stays_ms = 3000;
   a.stays_findable = true;
   sim::SimItem b = Photo("b", "2024年5月1日");
-  b.moves_on_ms = 500;
+  b.moves_on_ms = GetParam();
   b.stays_ms = 5000;
   b.stays_findable = true;
   b.gap_ms = 4000;
@@ -272,6 +276,9 @@ TEST_F(ItemAddress, PanelOfAnItemThePageLeftByItselfIsNotJudgedAsTheNext) {
   EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"a", "c"}));
   EXPECT_TRUE(Shown("終了"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, LeftByItself, ::testing::Values(500, 60),
+                         [](const auto& p) { return "ShownFor" + std::to_string(p.param) + "ms"; });
 
 // A step back and forth shows again an item the page had passed over by itself; its panel stays
 // findable after the step: it is not judged as the item the step came back to.
