@@ -61,6 +61,10 @@ target_link_libraries(trelbick-demo PRIVATE trelbick_win32_window trelbick_scena
 
 if(TRELBICK_TESTS)
   add_executable(trelbick_probe tests/win32/probe.cpp)
+  # One message box and nothing else: what a box costs under Wine, for the demo's pace.
+  add_executable(box_latency tests/win32/box_latency.c)
+  target_link_libraries(box_latency PRIVATE shell32)
+  target_link_libraries(box_latency PRIVATE shell32)
   target_link_libraries(trelbick_probe PRIVATE trelbick_win32 trelbick_scenario shell32)
   # A winmm.dll to plant beside the programs, which they must never load.
   add_library(planted_winmm SHARED tests/win32/planted_winmm.c)

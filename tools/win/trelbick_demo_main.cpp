@@ -27,12 +27,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   trel::win32::WinMainWindow window(instance, L"Local\\Trelbick.Demo.SingleInstance");
   trel::sim::SimTree tree(clock);
   trel::sim::SimEdge edge(tree, scenario->browser, scenario->items);
-  trel::win32::CallTiming timing(clock, window, files);
+  trel::win32::CallTiming timing(clock, window, window, files);
   trel::Clock& run_clock = timing.on() ? static_cast<trel::Clock&>(timing) : clock;
   trel::EventPump& pump = timing.on() ? static_cast<trel::EventPump&>(timing) : window;
   trel::FileAppender& run_files = timing.on() ? static_cast<trel::FileAppender&>(timing) : files;
+  trel::MainWindow& run_window = timing.on() ? static_cast<trel::MainWindow&>(timing) : window;
   trel::Tool tool(
-      trel::Platform{tree.factory(), run_clock, pump, window, shell, encoding, run_files});
+      trel::Platform{tree.factory(), run_clock, pump, run_window, shell, encoding, run_files});
   if (!tool.form.Form_Load()) return 0;
   // The sample's settings, as its scenario sets them; the user presses the buttons.
   for (const auto& action : scenario->actions) {

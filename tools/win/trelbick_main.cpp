@@ -45,10 +45,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   trel::win32::WinFiles files;
   trel::win32::ComAutomationFactory automation;
   trel::win32::WinMainWindow window(instance, L"Local\\Trelbick.SingleInstance");
-  trel::win32::CallTiming timing(clock, window, files);
+  trel::win32::CallTiming timing(clock, window, window, files);
   trel::Clock& run_clock = timing.on() ? static_cast<trel::Clock&>(timing) : clock;
   trel::EventPump& pump = timing.on() ? static_cast<trel::EventPump&>(timing) : window;
   trel::FileAppender& run_files = timing.on() ? static_cast<trel::FileAppender&>(timing) : files;
+  trel::MainWindow& run_window = timing.on() ? static_cast<trel::MainWindow&>(timing) : window;
   // The page identifiers file beside the program replaces built-in identifiers.
   const std::string ids_name(trel::page::kPageIdsFileName);
   const auto file =
@@ -72,7 +73,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       ids_error = trel::page::UnreadableError();
       break;
   }
-  trel::Tool tool(trel::Platform{automation, run_clock, pump, window, shell, encoding, run_files},
+  trel::Tool tool(trel::Platform{automation, run_clock, pump, run_window, shell, encoding, run_files},
                   ids);
   if (!ids_ok) {
     tool.form.ShowPageIdsFileError(trel::page::PageIdsErrorText(ids_name, ids_error));
