@@ -49,8 +49,8 @@ struct PageChange {
 };
 
 struct PressTimeline {
-  // When the next item was settled (its panel the only one, the address moved on, the old list
-  // gone); none when it was not within kTraceFollowMs.
+  // When the next item was settled (its panel the only one and another list than before, the
+  // address moved on); none when it was not within kTraceFollowMs.
   std::optional<int> settled_ms;
   std::vector<PageChange> changes;  // the first at the press itself
 };

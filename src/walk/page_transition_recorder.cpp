@@ -105,8 +105,9 @@ class Recorder {
     return look;
   }
 
-  // Presses the next button and follows the page until the next item is settled and the list
-  // judged last is gone, or the time is up. False when the button could not be pressed.
+  // Presses the next button and follows the page until the next item is settled, the list judged
+  // last is gone and the trash button answers, or the time is up. False when the button could not
+  // be pressed.
   bool Press(const PageLook& before, PressTimeline& timeline, PageLook& last) {
     auto& ctx = w_.uia;
     uia::InvokePatternRef pattern;
@@ -128,7 +129,11 @@ class Recorder {
       if (moved_on && !timeline.settled_ms) timeline.settled_ms = ms;
       const bool old_gone =
           look.previous == ListAnswer::None || look.previous == ListAnswer::NotAvailable;
-      if ((timeline.settled_ms && old_gone) || ms >= kTraceFollowMs) break;
+      // Followed on until the item left is gone for good and the trash button of the item shown
+      // answers, so that how long each lags is in the timeline too.
+      const bool trash_ready =
+          look.trash == ButtonAnswer::Enabled || look.trash == ButtonAnswer::Missing;
+      if ((timeline.settled_ms && old_gone && trash_ready) || ms >= kTraceFollowMs) break;
       uia::PauseAndPump(ctx, std::chrono::milliseconds(kTraceLookMs));
     }
     previous_ = first_list;

@@ -9,7 +9,8 @@
 namespace trel {
 
 // Presses the viewer's next button `presses` times, one item after the other, following each
-// press until the next item is settled and the list judged last is gone (or kTraceFollowMs). The
+// press until the next item is settled, the list judged last is gone and the trash button
+// answers (or kTraceFollowMs). The
 // viewer's elements must have been found (the start-up checks). The trace's version, time, page
 // identifiers and window title are filled in.
 PageTrace RecordPageTransitions(WalkContext& w, int presses);
