@@ -86,7 +86,7 @@ windows-test: windows
 	bash tests/win32/version_test.sh build/windows
 	bash tests/dist/dist_test.sh build/windows
 	@cmake --preset debug >/dev/null
-	@cmake --build --preset debug -j $(JOBS) --target trelbick-sim trelbick-report-diff >/dev/null
+	@cmake --build --preset debug -j $(JOBS) --target trelbick-sim trelbick-report-diff trelbick-trace-diff >/dev/null
 	bash tests/win32/com_diff.sh build/windows build/debug
 
 # libFuzzer on the text rules that take outside input: make fuzz [FUZZ_SECONDS=60]

@@ -90,6 +90,13 @@ void Form1::RecordPageTransitionsOnRequest(int presses) {
       MsgButtons::OK, MsgIcon::Information, title);
 }
 
+void Form1::ShowStartOptionError(const std::string& argument) {
+  window_.ShowMessage("起動オプション「" + argument +
+                          "」は使えません。\r\n/trace の後に回数を書くときは、1 から 200 までの"
+                          "数にしてください（例: /trace 20）。",
+                      MsgButtons::OK, MsgIcon::Exclamation, std::string("起動オプションエラー"));
+}
+
 void Form1::ShowPageIdsFile(std::string_view file_name, int count) {
   window_.SetText(Ctl::txtMsg, "ページ識別子: " + std::string(file_name) + " (" +
                                    std::to_string(count) + "件)　" + std::string(kStartStatus));

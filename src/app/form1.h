@@ -26,6 +26,9 @@ class Form1 final : public WindowEvents {
   // moves on over `presses` presses of its next button (nothing is judged or deleted), writes the
   // recording next to the logs and tells where it went and what it holds.
   void RecordPageTransitionsOnRequest(int presses);
+  // Instead of Form_Load: the program was started with an argument it cannot use (`argument`, as
+  // given); the program ends.
+  void ShowStartOptionError(const std::string& argument);
   void SetSettingsEnabled(bool enabled);
 
   // Settings rules.

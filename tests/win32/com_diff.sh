@@ -128,6 +128,13 @@ dump_check() {
   fi
   verdict "trelbick.exe /dump" "$diff"
 }
+# trelbick.exe /trace 5: the same timeline as trelbick-sim --trace 5 on a page with timing faults.
+trace_check() {
+  local diff
+  diff=$(TRELBICK_UIA_REGISTERED=1 bash "$root/tests/win32/exe_trace.sh" \
+           "$root/tests/tools/traces/faulty_page.json" 5 "$out/trace" "$win" "$linux")
+  TRELBICK_UIA_LOG=$out/trace/exe-trace.server.log verdict "trelbick.exe /trace 5" "$diff"
+}
 own_display=""
 if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=:96
@@ -136,6 +143,7 @@ if [ -z "${DISPLAY:-}" ]; then
   sleep 1
 fi
 dump_check
+trace_check
 [ -n "$own_display" ] && kill $own_display 2>/dev/null
 
 echo "COM differential: $passed passed, $failures failed"
