@@ -104,12 +104,16 @@ fuzz-run:
 	  else echo "fuzz_$$t: FINDING, see build/fuzz/$$t.log"; tail -30 build/fuzz/$$t.log; exit 1; fi; \
 	done
 
-# Randomized runs against the independent oracle: make soak RUNS=20000 [SEED=1]
+# Randomized runs against the independent oracle: make soak RUNS=20000 [SEED=1] [TRACE=FILE]
+# (TRACE: a page transitions file; each item's timing is drawn from its recorded presses)
 RUNS ?= 20000
 SEED ?= 1
+TRACE ?=
 soak: build
-	TRELBICK_SOAK_RUNS=$(RUNS) TRELBICK_SOAK_SEED=$(SEED) ./build/debug/trelbick_tests \
-	  --gtest_filter='RandomWalk.*' | grep -E 'random runs|runs with|OK|FAILED'
+	TRELBICK_SOAK_RUNS=$(RUNS) TRELBICK_SOAK_SEED=$(SEED) \
+	  $(if $(TRACE),TRELBICK_SOAK_TRACE="$(abspath $(TRACE))") ./build/debug/trelbick_tests \
+	  --gtest_filter='$(if $(TRACE),RandomWalk.OnTheTimingOfARecordedPage,RandomWalk.*)' \
+	  | grep -E 'random runs|runs with|OK|FAILED'
 
 clean:
 	rm -rf build

@@ -94,7 +94,8 @@ TEST_F(PageTransitionRecorder, DeletesNothingAndSaysWhereTheFileWentAndWhatItHol
             std::string::npos)
       << box.text;
   EXPECT_NE(box.text.find("撮影日の行と項目キー"), std::string::npos) << box.text;
-  EXPECT_NE(box.text.find("ファイル名や人の名前は含まれません"), std::string::npos) << box.text;
+  EXPECT_NE(box.text.find("ファイル名や共有した人の名前は含まれません"), std::string::npos)
+      << box.text;
   const std::string text = ReadBytes(docs + "/" + LogFiles(".json").at(0));
   EXPECT_EQ(text.find("a.jpg"), std::string::npos);
   EXPECT_EQ(text.find("https://"), std::string::npos);
