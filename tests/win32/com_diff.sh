@@ -135,6 +135,25 @@ trace_check() {
            "$root/tests/tools/traces/faulty_page.json" 5 "$out/trace" "$win" "$linux")
   TRELBICK_UIA_LOG=$out/trace/exe-trace.server.log verdict "trelbick.exe /trace 5" "$diff"
 }
+# trelbick.exe /trace 0: refused with a box before anything is read.
+trace_count_check() {
+  rm -f "$docs"/*.json
+  wine "$win/trelbick.exe" /trace 0 >/dev/null 2>&1 &
+  local tool=$! title="" i
+  for i in $(seq 1 100); do
+    title=$(wine "$win/trelbick_probe.exe" box 2>/dev/null | tr -d '\r' | sed -n 's/^title=//p')
+    [ -n "$title" ] && break
+    sleep 0.2
+  done
+  local xy; xy=$(wine "$win/trelbick_probe.exe" button 1 2>/dev/null | tr -d '\r')
+  [ -n "$xy" ] && xdotool mousemove $xy click 1
+  for i in $(seq 1 50); do kill -0 $tool 2>/dev/null || break; sleep 0.2; done
+  if [ "$title" == "起動オプションエラー" ] && ! ls "$docs"/*.json >/dev/null 2>&1; then
+    passed=$((passed + 1)); echo "  ok   trelbick.exe /trace 0"
+  else
+    failures=$((failures + 1)); echo "  FAIL trelbick.exe /trace 0: box [$title]"
+  fi
+}
 own_display=""
 if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=:96
@@ -144,6 +163,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 dump_check
 trace_check
+trace_count_check
 [ -n "$own_display" ] && kill $own_display 2>/dev/null
 
 echo "COM differential: $passed passed, $failures failed"
