@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "page_trace_reader.h"
 #include "tool_fixture.h"
 
@@ -75,6 +77,13 @@ TEST_F(PageTransitionRecorder, RecordsEachChangeOfTheViewerMovingOn) {
   EXPECT_EQ(trace.presses[1].changes[0].look.list, 3);
   EXPECT_EQ(trace.presses[1].changes[0].look.key, "c");
   EXPECT_EQ(trace.presses[1].settled_ms, 0);
+  // Each kind of automation call it made, with how often; two presses, each one Invoke.
+  std::map<std::string, int> calls;
+  for (const CallTimes& call : trace.calls) calls[call.kind] = call.count;
+  EXPECT_EQ(calls["Invoke"], 2);
+  EXPECT_EQ(calls["FindAll"], calls["GetCurrentPropertyValue"]);  // one of each a look
+  EXPECT_GE(calls["FindAll"], 6);
+  EXPECT_GT(calls["CurrentIsEnabled"], 0);
 }
 
 TEST_F(PageTransitionRecorder, DeletesNothingAndSaysWhereTheFileWentAndWhatItHolds) {
