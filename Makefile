@@ -86,7 +86,7 @@ windows-test: windows
 	bash tests/win32/version_test.sh build/windows
 	bash tests/dist/dist_test.sh build/windows
 	@cmake --preset debug >/dev/null
-	@cmake --build --preset debug -j $(JOBS) --target trelbick-sim trelbick-report-diff >/dev/null
+	@cmake --build --preset debug -j $(JOBS) --target trelbick-sim trelbick-report-diff trelbick-trace-diff >/dev/null
 	bash tests/win32/com_diff.sh build/windows build/debug
 
 # libFuzzer on the text rules that take outside input: make fuzz [FUZZ_SECONDS=60]
@@ -104,12 +104,16 @@ fuzz-run:
 	  else echo "fuzz_$$t: FINDING, see build/fuzz/$$t.log"; tail -30 build/fuzz/$$t.log; exit 1; fi; \
 	done
 
-# Randomized runs against the independent oracle: make soak RUNS=20000 [SEED=1]
+# Randomized runs against the independent oracle: make soak RUNS=20000 [SEED=1] [TRACE=FILE]
+# (TRACE: a page transitions file; each item's timing is drawn from its recorded presses)
 RUNS ?= 20000
 SEED ?= 1
+TRACE ?=
 soak: build
-	TRELBICK_SOAK_RUNS=$(RUNS) TRELBICK_SOAK_SEED=$(SEED) ./build/debug/trelbick_tests \
-	  --gtest_filter='RandomWalk.*' | grep -E 'random runs|runs with|OK|FAILED'
+	TRELBICK_SOAK_RUNS=$(RUNS) TRELBICK_SOAK_SEED=$(SEED) \
+	  $(if $(TRACE),TRELBICK_SOAK_TRACE="$(abspath $(TRACE))") ./build/debug/trelbick_tests \
+	  --gtest_filter='$(if $(TRACE),RandomWalk.OnTheTimingOfARecordedPage,RandomWalk.*)' \
+	  | grep -E 'random runs|runs with|OK|FAILED'
 
 clean:
 	rm -rf build

@@ -49,8 +49,7 @@ target_include_directories(trelbick_scenario PUBLIC tools/sim)
 target_link_libraries(trelbick_scenario PUBLIC trelbick_sim)
 
 enable_language(RC)
-# The version resource takes the project's version, the one place it is set.
-configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in ${CMAKE_BINARY_DIR}/generated/trelbick_version.h)
+# The version resource takes the project's version (trelbick_version.h, made with the core).
 add_executable(trelbick WIN32 tools/win/trelbick_main.cpp tools/win/trelbick.rc)
 target_include_directories(trelbick PRIVATE ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(trelbick PRIVATE trelbick_win32_window)

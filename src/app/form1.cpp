@@ -8,6 +8,8 @@
 #include "common/window_helper.h"
 #include "uia/element_search.h"
 #include "walk/page_structure.h"
+#include "walk/page_trace.h"
+#include "walk/page_transition_recorder.h"
 #include "walk/viewer_checks.h"
 #include "walk/walk_items.h"
 
@@ -61,6 +63,38 @@ void Form1::WritePageStructureOnRequest() {
     window_.ShowMessage("ページ構造を書き出しました。\r\n" + path, MsgButtons::OK,
                         MsgIcon::Information, std::string("ページ構造"));
   }
+}
+
+void Form1::RecordPageTransitionsOnRequest(int presses) {
+  if (!InitAutomation()) return;
+  const AwakeWhileRunning awake(window_);
+  if (!CheckActivePhotosPage(w_) || !PrepareViewer(w_)) return;
+  const PageTrace trace = RecordPageTransitions(w_, presses);
+  const std::string path =
+      w_.log.WriteFileBesideLogs(kPageTracePrefix, ".json", PageTraceJson(trace));
+  const std::string title = "ページ遷移の記録";
+  BringFormToFront(window_, w_.uia.pump);
+  if (path.empty()) {
+    window_.ShowMessage("ページ遷移の記録をドキュメントフォルダーに書き出せませんでした。",
+                        MsgButtons::OK, MsgIcon::Exclamation, title);
+    return;
+  }
+  window_.ShowMessage(
+      "「次の写真を表示」を" + std::to_string(trace.presses.size()) +
+          "回押して、ページの移り変わり"
+          "を記録しました（判定も削除もしていません）。\r\n" +
+          path +
+          "\r\n記録にあるのは、各項目の撮影日の行と項目キー（アドレスの写真を示す部分）、"
+          "時間、ボタンの状態、Edgeのウィンドウのタイトルです。"
+          "\r\nファイル名や共有した人の名前は含まれません。内容を確かめてから送ってください。",
+      MsgButtons::OK, MsgIcon::Information, title);
+}
+
+void Form1::ShowStartOptionError(const std::string& argument) {
+  window_.ShowMessage("起動オプション「" + argument +
+                          "」は使えません。\r\n/trace の後に回数を書くときは、1 から 200 までの"
+                          "数にしてください（例: /trace 20）。",
+                      MsgButtons::OK, MsgIcon::Exclamation, std::string("起動オプションエラー"));
 }
 
 void Form1::ShowPageIdsFile(std::string_view file_name, int count) {

@@ -22,6 +22,13 @@ class Form1 final : public WindowEvents {
   // Instead of Form_Load (the program's /dump): writes the structure of the page open now next to
   // the logs, without a run, and tells where it went.
   void WritePageStructureOnRequest();
+  // Instead of Form_Load (the program's /trace): makes the start-up checks, records how the viewer
+  // moves on over `presses` presses of its next button (nothing is judged or deleted), writes the
+  // recording next to the logs and tells where it went and what it holds.
+  void RecordPageTransitionsOnRequest(int presses);
+  // Instead of Form_Load: the program was started with an argument it cannot use (`argument`, as
+  // given); the program ends.
+  void ShowStartOptionError(const std::string& argument);
   void SetSettingsEnabled(bool enabled);
 
   // Settings rules.

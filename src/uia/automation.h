@@ -41,6 +41,7 @@ inline constexpr int32_t kGroup = 50026;
 inline constexpr int32_t kDocument = 50030;
 inline constexpr int32_t kWindow = 50032;
 inline constexpr int32_t kPane = 50033;
+inline constexpr int32_t kHeader = 50034;
 
 // A property value as the platform hands it over: empty, a boolean, a 32-bit integer or a text.
 using PropertyValue = std::variant<std::monostate, bool, int32_t, std::string>;

@@ -30,12 +30,15 @@ std::string NameOf(const ElementRef& element) {
 
 class StructureWriter {
  public:
-  StructureWriter(WalkContext& w, uia::ConditionRef all, bool in_document)
-      : w_(w), all_(std::move(all)), in_document_(in_document) {}
+  // `labels`: the document holds no viewer, and its controls' own labels are written instead.
+  StructureWriter(WalkContext& w, uia::ConditionRef all, bool in_document, bool labels)
+      : w_(w), all_(std::move(all)), in_document_(in_document), labels_(labels) {}
 
   // Writes `element` and, down to `max_depth`, its descendants; `names`: inside the viewer or
-  // the dialog, `photos`: under the Google Photos window.
-  void Element(const ElementRef& element, int depth, int max_depth, bool names, bool photos) {
+  // the dialog, `photos`: under the Google Photos window, `details`: inside the element after a
+  // details heading (an item's info list).
+  void Element(const ElementRef& element, int depth, int max_depth, bool names, bool photos,
+               bool details = false) {
     ++count_;
     auto type = element->CurrentControlType();
     const int32_t type_id = type.ok() ? type.value : 0;
@@ -58,7 +61,8 @@ class StructureWriter {
     const std::string_view type_name = uia::ControlTypeName(type_id);
     if (!type_name.empty()) out_ += "\"type\": " + JsonQuote(type_name) + ", ";
     out_ += "\"type_id\": " + std::to_string(type_id);
-    if (names || photos_title || photos_document || name.empty()) {
+    if (names || photos_title || photos_document || name.empty() ||
+        (labels_ && !details && IsLabel(type_id, name))) {
       out_ += ", \"name\": " + JsonQuote(name);
     } else {
       out_ += ", \"name_hidden\": true";
@@ -83,10 +87,12 @@ class StructureWriter {
       return;
     }
     out_ += ", \"children\": [\n";
+    bool after_heading = false;
     for (std::size_t i = 0; i < children.size(); ++i) {
       if (Full()) break;
       if (i > 0) out_ += ",\n";
-      Element(children[i], depth + 1, max_depth, names, photos);
+      Element(children[i], depth + 1, max_depth, names, photos, details || after_heading);
+      after_heading = labels_ && IsDetailsHeading(children[i]);
     }
     out_ += "\n";
     Indent(depth);
@@ -103,11 +109,44 @@ class StructureWriter {
   const std::string& cut() const { return cut_; }
 
  private:
+  // A control's own label, written while the viewer is not found: the name of a button, a menu
+  // bar, a dialog or a heading of the page, unless it reads like an item's details.
+  bool IsLabel(int32_t type_id, const std::string& name) const {
+    const bool labelled = type_id == uia::kButton || type_id == uia::kMenuBar ||
+                          type_id == uia::kWindow || type_id == uia::kHeader ||
+                          (type_id == uia::kText && name == w_.ids.details_heading);
+    return labelled && !ReadsLikeDetails(name);
+  }
+  bool IsDetailsHeading(const ElementRef& element) const {
+    auto type = element->CurrentControlType();
+    return type.ok() && type.value == uia::kText && NameOf(element) == w_.ids.details_heading;
+  }
+  // Dates and times, sizes, file names, addresses, people and the info list's rows.
+  bool ReadsLikeDetails(const std::string& name) const {
+    for (unsigned char c : name) {
+      if ((c >= '0' && c <= '9') || c == '.' || c == '@' || c == '/' || c == ':') return true;
+    }
+    const auto& ids = w_.ids;
+    for (const std::string* part :
+         {&ids.date_taken, &ids.camera, &ids.file_name, &ids.megapixels, &ids.size, &ids.exposure,
+          &ids.focal_length, &ids.iso, &ids.own_upload, &ids.shared_save, &ids.backed_up, &ids.gmt,
+          &ids.year_mark}) {
+      if (!part->empty() && Contains(name, *part)) return true;
+    }
+    // Full-width digits, the Japanese date marks and an honorific after a person's name.
+    for (std::string_view mark : {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９", "月",
+                                  "日", "時", "分", "さん", "様"}) {
+      if (Contains(name, mark)) return true;
+    }
+    return false;
+  }
+
   void Indent(int depth) { out_.append(static_cast<std::size_t>(2 * depth + 4), ' '); }
 
   WalkContext& w_;
   uia::ConditionRef all_;
   bool in_document_;  // the elements are the page's own
+  bool labels_;
   std::string out_;
   std::string cut_;
   int count_ = 0;
@@ -153,7 +192,18 @@ std::string PageStructureJson(WalkContext& w, std::string_view reason) {
   }
   auto all = ctx.Automation ? ctx.Automation->CreateTrueCondition()
                             : uia::Result<uia::ConditionRef>{uia::kEFail, nullptr};
-  StructureWriter writer(w, all.ok() ? all.value : nullptr, root_kind == "document");
+  // A document without the viewer (its class changed): the page's own labels are written, so that
+  // the file shows which names the viewer's parts now have.
+  bool viewer_missing = false;
+  if (root_kind == "document") {
+    auto viewer =
+        uia::uiBuildCondition(ctx, {.control_type = uia::kGroup, .class_name = w.ids.viewer_class});
+    auto found = viewer ? roots[0].first->FindFirst(TreeScope::Subtree, viewer)
+                        : uia::Result<ElementRef>{uia::kEFail, nullptr};
+    viewer_missing = found.ok() && !found.value;
+  }
+  StructureWriter writer(w, all.ok() ? all.value : nullptr, root_kind == "document",
+                         viewer_missing);
   for (std::size_t i = 0; i < roots.size() && all.ok() && all.value && !writer.Full(); ++i) {
     if (i > 0) writer.out() += ",\n";
     // The document is the Google Photos page: its name may be written.

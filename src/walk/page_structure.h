@@ -18,8 +18,10 @@ inline constexpr int kPageStructureMaxElements = 5000;
 // desktop's top-level windows. Each element with its control type, name, class name, automation
 // id, enabled state and children, in the page's order. Names are written only where the viewer
 // shows them (inside the viewer and the confirmation dialog) and for the Google Photos window
-// and its document; elsewhere an element's name is left out and marked hidden. `reason` says
-// why the file was written.
+// and its document; elsewhere an element's name is left out and marked hidden. A document in
+// which the viewer is not found shows, in place of the viewer's names, its own labels: the names
+// of its buttons, menu bars, headings and dialogs, but no text, nothing of an info list and no
+// name that reads like an item's details. `reason` says why the file was written.
 std::string PageStructureJson(WalkContext& w, std::string_view reason);
 
 // Writes the structure to a new file next to the logs; its path, or empty when not written.

@@ -1,12 +1,18 @@
 // Random libraries, random settings and random platform faults: whatever happens, the tool never
 // moves to the trash an item that the user's conditions do not target, and never reads on past
 // the first item before the end of the date range.
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
+#include <sstream>
 
 #include "csv_reader.h"
 #include "oracle.h"
+#include "page_trace_reader.h"
+#include "sim_command.h"
 #include "tool_fixture.h"
+#include "trace_scenario.h"
 #include "walk/log_row.h"
 #include "walk/processing_log.h"
 
@@ -64,7 +70,10 @@ struct Totals {
 
 class RandomRun {
  public:
-  RandomRun(unsigned seed, Totals& totals) : rng_(seed), seed_(seed), totals_(totals) {}
+  // `timing`: when given, the page's timing faults of each item are drawn from these, the faults
+  // of the presses of a recorded trace, in place of the draws of their own.
+  RandomRun(unsigned seed, Totals& totals, const std::vector<simcmd::PressFaults>* timing = nullptr)
+      : rng_(seed), seed_(seed), totals_(totals), timing_(timing) {}
 
   void Run() {
     const std::string docs = MakeTempDir();
@@ -309,9 +318,38 @@ class RandomRun {
         }
       }
       DrawAddress(item);
+      DrawRecordedTiming(item);
       DrawPageFaults(item);
       items_.push_back(item);
       users_view_.push_back(view);
+    }
+  }
+
+  // The timing of a recorded press: the item takes the faults of the item the press left, and
+  // the faults of the item it showed go to the next item.
+  void DrawRecordedTiming(sim::SimItem& item) {
+    if (!timing_) return;
+    sim::SimItem shown;
+    ApplyPressFaults(
+        (*timing_)[static_cast<std::size_t>(Between(0, static_cast<int>(timing_->size()) - 1))],
+        item, shown);
+    item.address_ms = next_shown_.address_ms;
+    item.trash_disabled_ms = next_shown_.trash_disabled_ms;
+    item.trash_silent_ms = next_shown_.trash_silent_ms;
+    next_shown_ = shown;
+    const std::pair<FaultKind, bool> kinds[] = {{kLeave, item.leave_ms > 0},
+                                                {kStays, item.stays_ms > 0 && !item.stays_findable},
+                                                {kStaysFindable, item.stays_findable},
+                                                {kBlink, item.blink_ms > 0},
+                                                {kGap, item.gap_ms > 0},
+                                                {kTrashDisabled, item.trash_disabled_ms > 0},
+                                                {kTrashSilent, item.trash_silent_ms > 0},
+                                                {kAddressLeads, item.address_ms < 0},
+                                                {kAddressLags, item.address_ms > 0}};
+    for (const auto& [kind, drawn] : kinds) {
+      if (!drawn) continue;
+      ++runs_with_[kind];
+      ++totals_.faults;
     }
   }
 
@@ -321,6 +359,15 @@ class RandomRun {
   // item's, and one that leads may name the next item while the walk reads the panel of the
   // item before it.
   void DrawAddressMode() {
+    if (timing_) {
+      // The recorded page's own address timing; it tells only when it never leads or lags.
+      const bool moves =
+          std::any_of(timing_->begin(), timing_->end(),
+                      [](const simcmd::PressFaults& f) { return f.address_ms != 0; });
+      address_mode_ = moves ? AddressMode::Lags : AddressMode::WithThePanel;
+      address_tells_ = !moves;
+      return;
+    }
     const double r = std::uniform_real_distribution<double>(0, 1)(rng_);
     address_mode_ = r < 0.1    ? AddressMode::NoValue
                     : r < 0.2  ? AddressMode::Odd
@@ -364,7 +411,7 @@ class RandomRun {
         if (Chance(0.6)) item.address_ms = -Between(1, 1'500);
         break;
       case AddressMode::Lags:
-        if (Chance(0.6)) item.address_ms = Between(1, 900);
+        if (!timing_ && Chance(0.6)) item.address_ms = Between(1, 900);
         break;
       case AddressMode::LagsLong:
         if (Chance(0.6)) item.address_ms = Between(1'000, 4'000);
@@ -385,13 +432,15 @@ class RandomRun {
     };
     if (draw(0.2, kDetails))
       item.details = Chance(0.7) ? sim::DetailsFault::Late : sim::DetailsFault::Missing;
-    if (draw(0.4, kLeave)) item.leave_ms = Between(1, 3'000);
-    if (draw(0.4, kStays)) item.stays_ms = Between(1, 12'000);
-    if (draw(0.4, kStaysFindable)) {
-      item.stays_ms = Between(1, 12'000);
-      item.stays_findable = true;
+    if (!timing_) {
+      if (draw(0.4, kLeave)) item.leave_ms = Between(1, 3'000);
+      if (draw(0.4, kStays)) item.stays_ms = Between(1, 12'000);
+      if (draw(0.4, kStaysFindable)) {
+        item.stays_ms = Between(1, 12'000);
+        item.stays_findable = true;
+      }
+      if (draw(0.4, kBlink)) item.blink_ms = Between(1, 500);
     }
-    if (draw(0.4, kBlink)) item.blink_ms = Between(1, 500);
     // An old panel that stays findable while the next item's panel has not appeared is the only
     // panel found, though the page may already act on another item: nothing in the tree tells
     // that page from one that did not move, only an address that has already named the next
@@ -401,7 +450,8 @@ class RandomRun {
     // reason a trash press that lands late is drawn on a viewer that moves on by itself only
     // where the address tells which item the dialog is for.
     const bool findable_alone = item.stays_findable && !address_tells_;
-    if (!findable_alone && draw(0.4, kGap)) item.gap_ms = Between(1, 2'000);
+    if (findable_alone) item.gap_ms = 0;  // a recorded gap too
+    if (!timing_ && !findable_alone && draw(0.4, kGap)) item.gap_ms = Between(1, 2'000);
     if (draw(0.3, kDialogLate)) item.dialog_ms = Between(1, 6'000);
     if (draw(0.3, kTrashLands)) item.trash_lands_ms = Between(1, 1'500);
     const bool lands_unseen = item.trash_lands_ms > 0 && !address_tells_;
@@ -414,8 +464,8 @@ class RandomRun {
       item.moves_on_ms = item.stays_findable ? Between(300, 2'000) : Between(1, 2'000);
     if (item.stays_findable && item.moves_on_ms > 0) findable_moves_on_ = true;
     if (item.trash_lands_ms > 0 && item.moves_on_ms > 0) late_press_moving_ = true;
-    if (draw(0.2, kTrashDisabled)) item.trash_disabled_ms = Between(0, 1'500);
-    if (draw(0.2, kTrashSilent)) item.trash_silent_ms = Between(0, 6'000);
+    if (!timing_ && draw(0.2, kTrashDisabled)) item.trash_disabled_ms = Between(0, 1'500);
+    if (!timing_ && draw(0.2, kTrashSilent)) item.trash_silent_ms = Between(0, 6'000);
     if (draw(0.1, kNoDialog)) item.dialog = false;
     if (draw(0.1, kNextFails)) item.next_fails = true;
   }
@@ -546,6 +596,8 @@ class RandomRun {
   std::mt19937 rng_;
   unsigned seed_;
   Totals& totals_;
+  const std::vector<simcmd::PressFaults>* timing_;
+  sim::SimItem next_shown_;  // the faults a recorded press gives the item after the one drawn
   std::vector<sim::SimItem> items_;
   std::vector<oracle::Item> users_view_;
   bool fault_run_[kFaultKinds] = {};
@@ -557,20 +609,16 @@ class RandomRun {
   bool address_tells_ = true;  // the address names the item the page acts on, from that moment
 };
 
-TEST(RandomWalk, NeverTrashesWhatTheConditionsDoNotTarget) {
-  // 20,000 runs in the plain build (about 40 s), 2,000 under the sanitizers.
-#if defined(__SANITIZE_ADDRESS__)
-  constexpr int kDefaultRuns = 2'000;
-#else
-  constexpr int kDefaultRuns = 20'000;
-#endif
+// Runs `runs` random runs (TRELBICK_SOAK_RUNS and TRELBICK_SOAK_SEED change how many and from
+// which seed), prints what they covered and checks that none trashed what it must not.
+void Soak(int default_runs, const std::vector<simcmd::PressFaults>* timing) {
   const char* env = std::getenv("TRELBICK_SOAK_RUNS");
-  const int runs = env ? std::atoi(env) : kDefaultRuns;
+  const int runs = env ? std::atoi(env) : default_runs;
   const char* first_env = std::getenv("TRELBICK_SOAK_SEED");
   const unsigned first = first_env ? static_cast<unsigned>(std::atoi(first_env)) : 1;
   Totals totals;
   for (int i = 0; i < runs; ++i) {
-    RandomRun(first + static_cast<unsigned>(i), totals).Run();
+    RandomRun(first + static_cast<unsigned>(i), totals, timing).Run();
     if (::testing::Test::HasFatalFailure()) break;
   }
   std::printf(
@@ -578,12 +626,12 @@ TEST(RandomWalk, NeverTrashesWhatTheConditionsDoNotTarget) {
       "oracle: %lld, trashed items checked: %lld, violations: %d\n",
       totals.runs, first, first + static_cast<unsigned>(runs) - 1, totals.judged, totals.faults,
       totals.targets_by_oracle, totals.trashed_checked, totals.violations);
-  std::printf("runs with each page fault:");
+  std::printf("runs with each page fault%s:", timing ? " (timing from the trace)" : "");
   for (int k = 0; k < kFaultKinds; ++k) {
     std::printf("%s %s %d (%.1f%%)", k ? "," : "", kFaultNames[k], totals.runs_with[k],
                 100.0 * totals.runs_with[k] / std::max(1, totals.runs));
-    // Every kind comes in at least 5% of a run of some size.
-    if (totals.runs >= 1000) {
+    // Every kind comes in at least 5% of a run of some size (a trace brings the timing it has).
+    if (totals.runs >= 1000 && !timing) {
       EXPECT_GE(totals.runs_with[k] * 20, totals.runs) << kFaultNames[k];
     }
   }
@@ -594,6 +642,46 @@ TEST(RandomWalk, NeverTrashesWhatTheConditionsDoNotTarget) {
       "trash press on a viewer that moves on by itself %d\n",
       totals.runs_findable_gap, totals.runs_findable_moves_on, totals.runs_late_press_moving);
   EXPECT_EQ(totals.violations, 0);
+}
+
+TEST(RandomWalk, NeverTrashesWhatTheConditionsDoNotTarget) {
+  // 20,000 runs in the plain build (about 40 s), 2,000 under the sanitizers.
+#if defined(__SANITIZE_ADDRESS__)
+  Soak(2'000, nullptr);
+#else
+  Soak(20'000, nullptr);
+#endif
+}
+
+TEST(RandomWalk, OnTheTimingOfARecordedPage) {
+  // The timing of each item drawn from a recorded trace: TRELBICK_SOAK_TRACE names its file (make
+  // soak TRACE=FILE); without it, a trace recorded here on a page with every timing fault.
+  std::string text;
+  if (const char* file = std::getenv("TRELBICK_SOAK_TRACE")) {
+    text = ReadBytes(file);
+    ASSERT_FALSE(text.empty()) << file << " cannot be read";
+  } else {
+    const std::string docs = MakeTempDir();
+    std::ostringstream out, err;
+    ASSERT_EQ(
+        simcmd::RunSimCommand({std::string(TRELBICK_TEST_DIR) + "/tools/traces/faulty_page.json",
+                               "--trace", "5", "--documents", docs},
+                              out, err),
+        0)
+        << err.str();
+    for (const auto& entry : std::filesystem::directory_iterator(docs))
+      text = ReadBytes(entry.path());
+  }
+  std::string error;
+  const auto trace = simcmd::ReadPageTrace(text, error);
+  ASSERT_TRUE(trace) << error;
+  const std::vector<simcmd::PressFaults> timing = simcmd::FaultsFromTrace(*trace);
+  ASSERT_FALSE(timing.empty());
+#if defined(__SANITIZE_ADDRESS__)
+  Soak(200, &timing);
+#else
+  Soak(2'000, &timing);
+#endif
 }
 
 }  // namespace

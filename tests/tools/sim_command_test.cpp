@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "common/json.h"
+#include "edge/page_ids.h"
 #include "scenario.h"
 #include "sim/sim_text.h"
 #include "sim/sim_world.h"
@@ -462,6 +463,84 @@ TEST_F(PageStructureAtFailure, SaysWhereItWasCut) {
   text = ReadBytes(Get(Report(), "page_dumps").items.at(0).text);
   EXPECT_NE(text.find(R"("cut": "more than 5000 elements")"), std::string::npos);
   EXPECT_TRUE(ParseJson(text, error)) << error.message;
+}
+
+// The elements of a structure file, each with its parent, depth first.
+void Flatten(const JsonValue& elements, const JsonValue* parent,
+             std::vector<std::pair<const JsonValue*, const JsonValue*>>& out) {
+  for (const JsonValue& element : elements.items) {
+    out.emplace_back(&element, parent);
+    for (const JsonValue& member : element.members) {
+      if (member.key == "children") Flatten(member, &element, out);
+    }
+  }
+}
+
+std::string Field(const JsonValue& element, const std::string& key) {
+  for (const JsonValue& member : element.members) {
+    if (member.key == key) return member.text;
+  }
+  return {};
+}
+
+TEST_F(PageStructureAtFailure, WithTheViewerNotFoundNamesThePagesLabelsForOneRound) {
+  // A new release of the page: the viewer's class and the next and trash buttons' names changed.
+  const std::string scenario = R"({"now": "2025-03-01 09:05:03",
+    "page": {"viewer_class": "Zq7 Xw3", "next_button_name": "次のアイテム",
+             "trash_button_name": "削除する"},
+    "items": [{"id": "a", "date_row": "撮影日: 2024年5月1日 撮影時刻: 水 10:00 GMT+09:00",
+               "camera": "Canon EOS R5", "file_name": "IMG_0001.jpg",
+               "source": ["佐藤さんが共有フォトに保存しました"]},
+              {"id": "b", "date_row": "撮影日: 2024年4月1日 撮影時刻: 水 10:00 GMT+09:00",
+               "file_name": "b.jpg", "source": ["Pixel 8からアップロード"]}]})";
+  ASSERT_EQ(RunScenario(scenario), 0) << err.str();
+  EXPECT_EQ(Titles(Report()), (std::vector<std::string>{"", "処理エラー"}));
+  const std::string text = ReadBytes(Get(Report(), "page_dumps").items.at(0).text);
+  JsonError error;
+  const auto file = ParseJson(text, error);
+  ASSERT_TRUE(file) << error.message;
+  std::vector<std::pair<const JsonValue*, const JsonValue*>> elements;
+  Flatten(Get(*file, "elements"), nullptr, elements);
+
+  // Read as the guide says: the viewer is the group that holds the viewer's menu bar (its class
+  // unchanged); the trash button is the menu bar's button that is not the info button; the next
+  // button is the viewer's own button that is not the previous one.
+  const page::PageIds built_in;
+  const JsonValue* viewer = nullptr;
+  const JsonValue* menu_bar = nullptr;
+  for (const auto& [element, parent] : elements) {
+    if (Field(*element, "type") == "MenuBar" &&
+        Field(*element, "class") == built_in.viewer_menu_bar_class) {
+      menu_bar = element;
+      viewer = parent;
+    }
+  }
+  ASSERT_NE(viewer, nullptr) << text;
+  std::string trash_name;
+  std::string next_name;
+  for (const auto& [element, parent] : elements) {
+    if (Field(*element, "type") != "Button") continue;
+    const std::string name = Field(*element, "name");
+    // The info button sits in a group of the menu bar, the trash button in the bar itself.
+    if (parent == menu_bar && name != built_in.info_button_name) trash_name = name;
+    if (parent == viewer && name != built_in.prev_button_name) next_name = name;
+  }
+  EXPECT_EQ(Field(*viewer, "class"), "Zq7 Xw3");
+  EXPECT_EQ(trash_name, "削除する") << text;
+  EXPECT_EQ(next_name, "次のアイテム") << text;
+  // Still nothing of the item's details: no date, file name, person or camera.
+  for (const char* detail : {"2024年", "IMG_0001", "佐藤", "Canon", "Pixel 8"})
+    EXPECT_EQ(text.find(detail), std::string::npos) << detail;
+
+  // One round: the three identifiers read from the file make the run go through.
+  std::ofstream(docs + "/ids.json", std::ios::binary)
+      << "{\"viewer_class\": " << JsonQuote(Field(*viewer, "class"))
+      << ", \"next_button_name\": " << JsonQuote(next_name)
+      << ", \"trash_button_name\": " << JsonQuote(trash_name) << "}";
+  std::filesystem::remove_all(docs + "/docs");
+  ASSERT_EQ(Run({docs + "/scenario.json", "--page-ids", docs + "/ids.json"}), 0) << err.str();
+  EXPECT_EQ(Titles(Report()), (std::vector<std::string>{"", "終了"}));
+  EXPECT_EQ(Get(Report(), "processed").number, 2);
 }
 
 // --- a written structure, replayed by the simulator ----------------------------------------

@@ -4,6 +4,7 @@
 
 #include "common/json.h"
 #include "tool_fixture.h"
+#include "uia/automation.h"
 
 namespace trel::test {
 namespace {
@@ -59,6 +60,46 @@ TEST_F(PageStructureOnRequest, AFolderThatRefusesWritesIsReported) {
   Dump();
   ASSERT_EQ(Titles(), std::vector<std::string>{"ページ構造"});
   EXPECT_EQ(win().boxes[0].text, "ページ構造をドキュメントフォルダーに書き出せませんでした。");
+}
+
+struct LabelCase {
+  const char* name;
+  int32_t type;
+  const char* label;
+  bool written;
+};
+
+// A page without the viewer: its controls' own labels are written, nothing that reads like an
+// item's details, and nothing of the list after a details heading.
+TEST_F(PageStructureOnRequest, WithoutTheViewerWritesThePagesLabelsOnly) {
+  const LabelCase cases[] = {
+      {"button", uia::kButton, "共有", true},
+      {"menu bar", uia::kMenuBar, "写真の操作", true},
+      {"dialog", uia::kWindow, "ゴミ箱に移動しますか", true},
+      {"header", uia::kHeader, "アルバム", true},
+      {"text", uia::kText, "今日の思い出", false},
+      {"link", 50005, "夏休みの旅行", false},
+      {"date", uia::kButton, "2024年5月1日の写真", false},
+      {"full-width date", uia::kButton, "５月の写真", false},
+      {"file name", uia::kButton, "IMG_0001.JPG", false},
+      {"person", uia::kButton, "佐藤さん", false},
+      {"time", uia::kButton, "撮影時刻 10:00", false},
+      {"source", uia::kButton, "Pixel 8からアップロード", false},
+  };
+  sim::SimBrowser browser;
+  browser.page_elements.emplace();
+  auto& page = *browser.page_elements;
+  for (const LabelCase& c : cases) page.push_back({.type = c.type, .name = c.label});
+  // An info list after a details heading: even its buttons stay hidden.
+  page.push_back({.type = uia::kText, .name = "詳細"});
+  page.push_back({.type = uia::kGroup, .children = {{.type = uia::kButton, .name = "編集"}}});
+  world.OpenEdge(browser, {Photo("a", "2024年5月1日")});
+  Dump();
+  const std::string text = ReadBytes(docs + "/" + LogFiles(".json").at(0));
+  for (const LabelCase& c : cases)
+    EXPECT_EQ(text.find(c.label) != std::string::npos, c.written) << c.name;
+  EXPECT_NE(text.find(R"("name": "詳細")"), std::string::npos);
+  EXPECT_EQ(text.find("編集"), std::string::npos);
 }
 
 }  // namespace

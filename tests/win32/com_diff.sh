@@ -128,6 +128,32 @@ dump_check() {
   fi
   verdict "trelbick.exe /dump" "$diff"
 }
+# trelbick.exe /trace 5: the same timeline as trelbick-sim --trace 5 on a page with timing faults.
+trace_check() {
+  local diff
+  diff=$(TRELBICK_UIA_REGISTERED=1 bash "$root/tests/win32/exe_trace.sh" \
+           "$root/tests/tools/traces/faulty_page.json" 5 "$out/trace" "$win" "$linux")
+  TRELBICK_UIA_LOG=$out/trace/exe-trace.server.log verdict "trelbick.exe /trace 5" "$diff"
+}
+# trelbick.exe /trace 0: refused with a box before anything is read.
+trace_count_check() {
+  rm -f "$docs"/*.json
+  wine "$win/trelbick.exe" /trace 0 >/dev/null 2>&1 &
+  local tool=$! title="" i
+  for i in $(seq 1 100); do
+    title=$(wine "$win/trelbick_probe.exe" box 2>/dev/null | tr -d '\r' | sed -n 's/^title=//p')
+    [ -n "$title" ] && break
+    sleep 0.2
+  done
+  local xy; xy=$(wine "$win/trelbick_probe.exe" button 1 2>/dev/null | tr -d '\r')
+  [ -n "$xy" ] && xdotool mousemove $xy click 1
+  for i in $(seq 1 50); do kill -0 $tool 2>/dev/null || break; sleep 0.2; done
+  if [ "$title" == "起動オプションエラー" ] && ! ls "$docs"/*.json >/dev/null 2>&1; then
+    passed=$((passed + 1)); echo "  ok   trelbick.exe /trace 0"
+  else
+    failures=$((failures + 1)); echo "  FAIL trelbick.exe /trace 0: box [$title]"
+  fi
+}
 own_display=""
 if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=:96
@@ -136,6 +162,8 @@ if [ -z "${DISPLAY:-}" ]; then
   sleep 1
 fi
 dump_check
+trace_check
+trace_count_check
 [ -n "$own_display" ] && kill $own_display 2>/dev/null
 
 echo "COM differential: $passed passed, $failures failed"

@@ -93,6 +93,15 @@ class Members {
       out.push_back(Expect(item, Type::String, "each entry of " + Name(key)).text);
     return out;
   }
+  // A time that may also be negative (ahead of the moment it is counted from).
+  std::optional<int> SignedInt(const char* key) const {
+    const JsonValue* v = Find(key);
+    if (!v) return std::nullopt;
+    Expect(*v, Type::Number, Name(key));
+    if (v->number != std::floor(v->number) || std::fabs(v->number) > 86'400'000)
+      Bad(*v, Name(key) + " must be a whole number from -86400000 to 86400000");
+    return static_cast<int>(v->number);
+  }
   std::string Name(const char* key) const { return "\"" + std::string(key) + "\""; }
 
  private:
@@ -277,7 +286,7 @@ sim::SimItem ReadItem(const JsonValue& v, std::size_t index, const std::string& 
     item.trash_silent_ms = f.Int("trash_silent_ms").value_or(0);
     item.dialog = f.Bool("dialog").value_or(true);
     item.next_fails = f.Bool("next_fails").value_or(false);
-    item.address_ms = f.Int("address_ms").value_or(0);
+    item.address_ms = f.SignedInt("address_ms").value_or(0);
     item.trash_lands_ms = f.Int("trash_lands_ms").value_or(0);
   }
   return item;

@@ -8,17 +8,21 @@
 
 #include "common/form_layout.h"
 #include "common/json.h"
+#include "page_trace_reader.h"
 #include "report.h"
 #include "sample_scenario.h"
 #include "scenario.h"
 #include "sim/sim_world.h"
+#include "trace_scenario.h"
+#include "walk/page_trace.h"
 
 namespace trel::simcmd {
 namespace {
 
 constexpr const char* kUsage =
     "usage: trelbick-sim [SCENARIO.json] [--documents DIR] [--report FILE] [--page-ids FILE] "
-    "[--real-time]";
+    "[--real-time] [--trace N]\n"
+    "       trelbick-sim --scenario-from-trace TRACE.json OUT.json";
 
 struct Options {
   std::string scenario;  // empty: the built-in sample
@@ -26,6 +30,7 @@ struct Options {
   std::string report;
   std::string page_ids;  // a page identifiers file
   bool real_time = false;
+  int trace = 0;  // presses to record instead of running the scenario's actions (0: none)
 };
 
 DateTime LocalNowReal() {
@@ -120,6 +125,28 @@ std::string BoxText(const sim::ShownBox& box) {
   return out.str();
 }
 
+// --scenario-from-trace: reads a recorded trace and writes the scenario that replays it.
+int ScenarioFromTraceCommand(const std::string& trace_path, const std::string& out_path,
+                             std::ostream& out, std::ostream& err) {
+  std::string text;
+  if (!ReadInput(trace_path, text, err)) return 2;
+  std::string error;
+  const auto trace = ReadPageTrace(text, error);
+  if (!trace) {
+    err << trace_path << ":" << error << "\n";
+    return 2;
+  }
+  std::ofstream file(out_path, std::ios::binary | std::ios::trunc);
+  file << ScenarioFromTrace(*trace);
+  file.close();
+  if (!file) {
+    err << out_path << ": cannot be written\n";
+    return 2;
+  }
+  out << "scenario: " << out_path << " (" << trace->presses.size() << " presses)\n";
+  return 0;
+}
+
 }  // namespace
 
 int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -136,6 +163,24 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
                           : opt.page_ids) = args[++i];
     } else if (a == "--real-time") {
       opt.real_time = true;
+    } else if (a == "--trace") {
+      const auto presses =
+          i + 1 < args.size() ? ReadTracePresses(args[i + 1]) : std::optional<int>();
+      if (!presses) {
+        err << "trelbick-sim: --trace needs a count of presses from 1 to " << kTracePressesMax
+            << "\n"
+            << kUsage << "\n";
+        return 2;
+      }
+      opt.trace = *presses;
+      ++i;
+    } else if (a == "--scenario-from-trace" && i == 0) {
+      if (args.size() != 3) {
+        err << "trelbick-sim: --scenario-from-trace needs a trace file and the scenario to write\n"
+            << kUsage << "\n";
+        return 2;
+      }
+      return ScenarioFromTraceCommand(args[1], args[2], out, err);
     } else if (!a.empty() && a[0] != '-' && opt.scenario.empty()) {
       opt.scenario = a;
     } else {
@@ -277,7 +322,9 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     verdicts.push_back({id, said.substr(0, said.find(": ")), v.reason});
   };
   int misfit_exit = 0;
-  if (!world.tool->form.Form_Load()) {
+  if (opt.trace > 0) {
+    world.tool->form.RecordPageTransitionsOnRequest(opt.trace);
+  } else if (!world.tool->form.Form_Load()) {
     t.Add("the tool ended at start\n");
   } else {
     if (!opt.page_ids.empty())
@@ -342,7 +389,10 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
           (entry.text ? " (text " + JsonQuote(*entry.text) + ")" : std::string()) + "\n");
   }
   for (const std::string& log : files.written) t.Add("log: " + log + "\n");
-  for (const std::string& dump : files.created) t.Add("page structure: " + dump + "\n");
+  for (const std::string& file : files.created) {
+    const bool trace = file.find(kPageTracePrefix) != std::string::npos;
+    t.Add((trace ? "page transitions: " : "page structure: ") + file + "\n");
+  }
   std::ostringstream time;
   time << static_cast<double>(world.clock.NowUs()) / 1e6;
   t.Add("virtual time: " + time.str() + " s\n");

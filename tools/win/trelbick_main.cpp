@@ -4,8 +4,11 @@
 #include <shellapi.h>
 // clang-format on
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "app/start_request.h"
 #include "app/tool.h"
 #include "call_timing.h"
 #include "edge/page_ids.h"
@@ -20,15 +23,15 @@
 
 namespace {
 
-// "trelbick.exe /dump": write the structure of the page open now instead of opening the window.
-bool DumpRequested() {
+// The program's arguments after its own name, in UTF-8.
+std::vector<std::string> ProgramArguments() {
   int argc = 0;
-  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  if (argv == nullptr) return false;
-  bool dump = false;
-  for (int i = 1; i < argc; ++i) dump = dump || lstrcmpiW(argv[i], L"/dump") == 0;
-  LocalFree(argv);
-  return dump;
+  const std::unique_ptr<LPWSTR, decltype(&LocalFree)> argv(
+      CommandLineToArgvW(GetCommandLineW(), &argc), &LocalFree);
+  std::vector<std::string> args;
+  if (!argv) return args;
+  for (int i = 1; i < argc; ++i) args.push_back(trel::win32::Utf8(argv.get()[i]));
+  return args;
 }
 
 }  // namespace
@@ -79,9 +82,21 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     tool.form.ShowPageIdsFileError(trel::page::PageIdsErrorText(ids_name, ids_error));
     return 0;
   }
-  if (DumpRequested()) {
-    tool.form.WritePageStructureOnRequest();
-    return 0;
+  // trelbick.exe /dump: the structure of the page open now; /trace [N]: a recording of the viewer
+  // moving on; either instead of the window.
+  const trel::StartRequest request = trel::ReadStartRequest(ProgramArguments());
+  switch (request.kind) {
+    case trel::StartRequest::Kind::Window:
+      break;
+    case trel::StartRequest::Kind::Dump:
+      tool.form.WritePageStructureOnRequest();
+      return 0;
+    case trel::StartRequest::Kind::Trace:
+      tool.form.RecordPageTransitionsOnRequest(request.presses);
+      return 0;
+    case trel::StartRequest::Kind::Refused:
+      tool.form.ShowStartOptionError(request.refused);
+      return 2;
   }
   if (!tool.form.Form_Load()) return 0;  // another copy runs, or no UI Automation
   if (file.state == trel::win32::ProgramFile::State::Read)
