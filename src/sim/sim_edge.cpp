@@ -47,6 +47,7 @@ void SimEdge::MakePageButton(const SimNodeRef& node, std::function<void()> actio
   node->MakeButton([this, action = std::move(action)] {
     if (Minimized()) {
       ++held_presses;
+      held_actions_.push_back(action);
       return;
     }
     action();
@@ -64,20 +65,47 @@ void SimEdge::Wake() {
 void SimEdge::HoldPage() {
   held_ = true;
   const int64_t at = minimized_at_;
-  auto hold = [at](const SimNodeRef& node) {
-    if (node && node->born_at > at) node->born_at = SimNode::kNever;
+  auto hold_birth = [this, at](const SimNodeRef& node) {
+    if (!node || node->born_at <= at) return;
+    node->born_at = SimNode::kNever;
+    held_births_.push_back(node);
+  };
+  std::function<void(const SimNodeRef&)> hold_death = [&](const SimNodeRef& node) {
+    if (node->dies_at <= at) return;
+    if (node->dies_at != SimNode::kNever) {
+      node->dies_at = SimNode::kNever;
+      held_deaths_.push_back(node);
+    }
+    for (const SimNodeRef& child : node->children) hold_death(child);
   };
   if (panel_) {
-    for (const SimNodeRef& child : panel_->children) hold(child);
+    for (const SimNodeRef& child : panel_->children) hold_birth(child);
   }
-  hold(dialog_);
-  for (const SimNodeRef& old : old_panels_) {
-    if (old->dies_at > at) old->dies_at = SimNode::kNever;
-  }
-  // A page that had not woken by then does not.
+  hold_birth(dialog_);
+  for (const SimNodeRef& old : old_panels_) hold_death(old);
+  // A page that had not woken by then does not, while the window is minimised.
   if (stand_in_ && document->born_at > at) {
-    document->born_at = SimNode::kNever;
-    stand_in_->dies_at = SimNode::kNever;
+    hold_birth(document);
+    hold_death(stand_in_);
+  }
+}
+
+void SimEdge::Restore() {
+  RunDue();  // holds the page if the minimising is still to be carried out
+  if (!Minimized()) return;
+  const int64_t now = tree_.NowUs();
+  minimized_at_ = SimNode::kNever;
+  held_ = false;
+  for (const SimNodeRef& node : held_births_) node->born_at = now;
+  for (const SimNodeRef& node : held_deaths_) node->KillAt(now);
+  held_births_.clear();
+  held_deaths_.clear();
+  RunDue();
+  auto actions = std::move(held_actions_);
+  held_actions_.clear();
+  for (const auto& action : actions) {
+    action();
+    RunDue();
   }
 }
 

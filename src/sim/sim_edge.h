@@ -129,6 +129,9 @@ class SimEdge {
   const SimNodeRef& stand_in() const { return stand_in_; }
   // Presses of the page's buttons held while the window was minimised.
   int held_presses = 0;
+  // Edge's window is shown again: the page goes on from where it stood, and carries out the
+  // presses held, in order.
+  void Restore();
 
   SimNodeRef window, document, viewer, menu_bar, info_button, trash_button, next_button,
       prev_button;
@@ -222,6 +225,9 @@ class SimEdge {
   bool woken_ = false;
   int64_t minimized_at_ = SimNode::kNever;
   bool held_ = false;  // the page was held at the minimising
+  std::vector<std::function<void()>> held_actions_;
+  std::vector<SimNodeRef> held_births_;  // nodes that appear only once the window is shown
+  std::vector<SimNodeRef> held_deaths_;  // nodes that go only once the window is shown
 };
 
 }  // namespace trel::sim

@@ -85,7 +85,8 @@ class RandomRun {
     const std::string docs = MakeTempDir();
     sim::SimWorld world(DateTime{*DateFromYmd(kThisYear, 3, 1), 9 * 3600}, docs);
     MakeLibrary();
-    sim::SimEdge& edge = world.OpenEdge(Browser(), items_);
+    const sim::SimBrowser browser = Browser();  // may change the library's first item
+    sim::SimEdge& edge = world.OpenEdge(browser, items_);
     ASSERT_TRUE(world.StartTool());
     auto& win = world.window;
     win.Answer("設定確認", MsgAnswer::Yes);
@@ -107,6 +108,9 @@ class RandomRun {
                          std::to_string(world.clock.NowUs() / 1000) + " ms");
     };
     win.UserPress(test_run ? Ctl::cmdTest : Ctl::cmdStart);
+    // The user shows a minimised Edge again: the presses it held are carried out now.
+    const bool emptied_in_run = edge.viewer_left();
+    edge.Restore();
     const RunState& run = world.tool->run;
     totals_.runs++;
     totals_.judged += run.ProcessedCount;
@@ -130,7 +134,7 @@ class RandomRun {
       Check(press.trashed == press.judged,
             "trashed " + press.trashed + " while the panel read last was " + press.judged);
     }
-    if (edge.viewer_left()) {
+    if (emptied_in_run) {
       ++runs_with_[kEmptied];
       // It ends as the job done, or as stopped when End was pressed; never as an error.
       Check(!ShownTitle(world, "処理エラー") && !ShownTitle(world, "削除エラー") &&
@@ -459,6 +463,9 @@ class RandomRun {
       ++runs_with_[kWakes];
       ++totals_.faults;
       b.wakes_ms = Chance(0.9) ? Between(1, 4'000) : Between(kNeverInTimeMs, 20'000);
+      // The walk first reads the address once the page is awake: the first item's moving on by
+      // itself counts from then (see DrawPageFaults).
+      if (!items_.empty() && items_[0].moves_on_ms > 0) items_[0].moves_on_ms += b.wakes_ms;
     }
     wakes_ms_ = b.wakes_ms;
     return b;

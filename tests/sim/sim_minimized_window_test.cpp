@@ -105,5 +105,25 @@ TEST_F(SimMinimizedWindow, PanelDueAfterTheMinimisingNeverAppears) {
   EXPECT_FALSE(PanelPresent());
 }
 
+TEST_F(SimMinimizedWindow, ShownAgainThePageGoesOnAndCarriesOutTheHeldPresses) {
+  sim::SimItem a = Photo("a", "2024年5月1日");
+  a.minimize_ms = 100;
+  a.dialog_ms = 200;  // the dialog of a press at 50 would appear at 250
+  sim::SimEdge& edge = Open({a, Photo("b", "2024年4月1日"), Photo("c", "2024年3月1日")});
+  At(50);
+  Press(edge.trash_button);
+  ASSERT_NE(edge.dialog(), nullptr);
+  At(300);
+  EXPECT_FALSE(world.tree.Present(*edge.dialog()));
+  Press(edge.dialog()->children[2]);  // confirmed while minimised: held
+  EXPECT_TRUE(edge.trashed().empty());
+  edge.Restore();
+  EXPECT_EQ(VisualState(), uia::kWindowVisualStateNormal);
+  EXPECT_EQ(edge.trashed(), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(edge.shown_id(), "b");
+  Press(edge.next_button);
+  EXPECT_EQ(edge.shown_id(), "c");
+}
+
 }  // namespace
 }  // namespace trel::test
