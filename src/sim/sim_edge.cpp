@@ -476,11 +476,15 @@ void SimEdge::OnTrash(const std::string& judged, const std::optional<std::string
   dialog_ = document->Add(uia::kWindow, "", S(ids().trash_dialog_class));
   dialog_->born_at = tree_.NowUs() + static_cast<int64_t>(item.dialog_ms) * 1000;
   dialog_->Add(uia::kText, "ゴミ箱に移動しますか？");
+  // A press held while the window was minimised may come when the dialog is gone.
   MakePageButton(dialog_->Add(uia::kButton, S(ids().trash_cancel_name)), [this] {
+    if (!dialog_) return;
     dialog_->Detach(tree_.NowUs());
     dialog_.reset();
   });
-  MakePageButton(dialog_->Add(uia::kButton, S(ids().trash_button_name)), [this] { OnConfirm(); });
+  MakePageButton(dialog_->Add(uia::kButton, S(ids().trash_button_name)), [this] {
+    if (dialog_) OnConfirm();
+  });
 }
 
 void SimEdge::OnConfirm() {
