@@ -24,13 +24,89 @@ SimEdge::SimEdge(SimTree& tree, SimBrowser browser, std::vector<SimItem> items)
   }
   if (!browser_.photos_window) return;
   panel_open_ = browser_.info_panel_open;
+  if (browser_.minimized) minimized_at_ = tree_.NowUs();
   BuildWindow(Title(items_.empty() ? nullptr : &items_[0]), true, window, document);
   tree_.on_access = [this] { RunDue(); };
+  window->visual_state = [this] {
+    return Minimized() ? uia::kWindowVisualStateMinimized : uia::kWindowVisualStateNormal;
+  };
+  if (browser_.wakes_ms > 0) tree_.on_page_read = [this] { Wake(); };
   Show(items_.empty() ? -1 : 0, false, tree_.NowUs(), nullptr);
 }
 
 SimEdge::~SimEdge() {
   tree_.on_access = nullptr;
+  tree_.on_page_read = nullptr;
+}
+
+bool SimEdge::Minimized() const {
+  return tree_.NowUs() >= minimized_at_;
+}
+
+void SimEdge::MakePageButton(const SimNodeRef& node, std::function<void()> action) {
+  node->MakeButton([this, action = std::move(action)] {
+    if (Minimized()) {
+      ++held_presses;
+      held_actions_.push_back(action);
+      return;
+    }
+    action();
+  });
+}
+
+void SimEdge::Wake() {
+  if (woken_ || !stand_in_) return;
+  woken_ = true;
+  const int64_t at = tree_.NowUs() + static_cast<int64_t>(browser_.wakes_ms) * 1000;
+  stand_in_->KillAt(at);
+  document->born_at = at;
+}
+
+void SimEdge::HoldPage() {
+  held_ = true;
+  const int64_t at = minimized_at_;
+  auto hold_birth = [this, at](const SimNodeRef& node) {
+    if (!node || node->born_at <= at) return;
+    node->born_at = SimNode::kNever;
+    held_births_.push_back(node);
+  };
+  std::function<void(const SimNodeRef&)> hold_death = [&](const SimNodeRef& node) {
+    if (node->dies_at <= at) return;
+    if (node->dies_at != SimNode::kNever) {
+      node->dies_at = SimNode::kNever;
+      held_deaths_.push_back(node);
+    }
+    for (const SimNodeRef& child : node->children) hold_death(child);
+  };
+  if (panel_) {
+    for (const SimNodeRef& child : panel_->children) hold_birth(child);
+  }
+  hold_birth(dialog_);
+  for (const SimNodeRef& old : old_panels_) hold_death(old);
+  // A page that had not woken by then does not, while the window is minimised.
+  if (stand_in_ && document->born_at > at) {
+    hold_birth(document);
+    hold_death(stand_in_);
+  }
+}
+
+void SimEdge::Restore() {
+  RunDue();  // holds the page if the minimising is still to be carried out
+  if (!Minimized()) return;
+  const int64_t now = tree_.NowUs();
+  minimized_at_ = SimNode::kNever;
+  held_ = false;
+  for (const SimNodeRef& node : held_births_) node->born_at = now;
+  for (const SimNodeRef& node : held_deaths_) node->KillAt(now);
+  held_births_.clear();
+  held_deaths_.clear();
+  RunDue();
+  auto actions = std::move(held_actions_);
+  held_actions_.clear();
+  for (const auto& action : actions) {
+    action();
+    RunDue();
+  }
 }
 
 const std::string& SimEdge::shown_id() const {
@@ -56,8 +132,16 @@ void SimEdge::BuildWindow(const std::string& title, bool with_viewer, SimNodeRef
   view->Add(uia::kPane, "", "TopContainerView");
   auto split = view->Add(uia::kPane, "", ids().edge_sidebar_split_view_class);
   auto holder = split->Add(uia::kPane, "", "ContentsWebView");
+  window_out->visual_state = [] { return uia::kWindowVisualStateNormal; };
+  if (with_viewer && browser_.wakes_ms > 0) {
+    // Until the page's first tree arrives, the tab holds an empty document.
+    stand_in_ = holder->Add(uia::kDocument, "", "", ids().edge_document_automation_id);
+    stand_in_->in_page = true;
+  }
   document_out = holder->Add(uia::kDocument, title, "", ids().edge_document_automation_id);
   if (!with_viewer) return;
+  document_out->in_page = true;
+  if (stand_in_) document_out->born_at = SimNode::kNever;
   if (browser_.document_value) {
     document_out->value = [this] {
       last_address_read_ = AddressNow();
@@ -86,7 +170,7 @@ void SimEdge::BuildWindow(const std::string& title, bool with_viewer, SimNodeRef
 
 void SimEdge::MakeInfoButton(const SimNodeRef& node) {
   info_button = node;
-  info_button->MakeButton([this] {
+  MakePageButton(info_button, [this] {
     panel_open_ = !panel_open_;
     if (panel_text_) panel_text_->hidden = !panel_open_;
     BuildPanel(tree_.NowUs());
@@ -95,7 +179,7 @@ void SimEdge::MakeInfoButton(const SimNodeRef& node) {
 
 void SimEdge::MakeTrashButton(const SimNodeRef& node) {
   trash_button = node;
-  trash_button->MakeButton([this] {
+  MakePageButton(trash_button, [this] {
     const int lands_ms = shown_ >= 0 ? items_[static_cast<std::size_t>(shown_)].trash_lands_ms : 0;
     if (lands_ms <= 0) {
       OnTrash(last_date_read_, last_address_read_);
@@ -108,7 +192,7 @@ void SimEdge::MakeTrashButton(const SimNodeRef& node) {
 
 void SimEdge::MakePrevButton(const SimNodeRef& node) {
   prev_button = node;
-  prev_button->MakeButton([this] {
+  MakePageButton(prev_button, [this] {
     ++prev_presses;
     const int prev = PrevIndex(shown_);
     if (shown_ >= 0 && prev >= 0 && !leaving_)
@@ -118,7 +202,7 @@ void SimEdge::MakePrevButton(const SimNodeRef& node) {
 
 void SimEdge::MakeNextButton(const SimNodeRef& node) {
   next_button = node;
-  next_button->MakeButton([this] {
+  MakePageButton(next_button, [this] {
     ++next_presses;
     PressNext(tree_.NowUs());
   });
@@ -169,8 +253,9 @@ void SimEdge::AddPageElement(const SimRow& row, const SimNodeRef& parent, bool i
 void SimEdge::RunDue() {
   if (running_due_) return;
   running_due_ = true;
-  const int64_t now = tree_.NowUs();
   while (true) {
+    // While the window is minimised the page stands as it was at the minimising.
+    const int64_t now = std::min(tree_.NowUs(), minimized_at_);
     auto due = scheduled_.end();
     for (auto it = scheduled_.begin(); it != scheduled_.end(); ++it) {
       if (it->at_us <= now && (due == scheduled_.end() || it->at_us < due->at_us)) due = it;
@@ -190,6 +275,7 @@ void SimEdge::RunDue() {
         break;
     }
   }
+  if (Minimized() && !held_) HoldPage();
   running_due_ = false;
 }
 
@@ -270,6 +356,9 @@ void SimEdge::Show(int index, bool moved, int64_t at_us, const SimItem* leaving)
   if (index >= 0) {
     SimItem& item = items_[static_cast<std::size_t>(index)];
     ++item.shown_count;
+    if (item.shown_count == 1 && item.minimize_ms > 0)
+      minimized_at_ =
+          std::min(minimized_at_, at_us + static_cast<int64_t>(item.minimize_ms) * 1000);
     // The first item's address is there from the start; an address set ahead stands.
     const bool set_ahead = planned_address_ == index && !addresses_.empty() &&
                            addresses_.back().address == AddressOf(item);
@@ -387,11 +476,15 @@ void SimEdge::OnTrash(const std::string& judged, const std::optional<std::string
   dialog_ = document->Add(uia::kWindow, "", S(ids().trash_dialog_class));
   dialog_->born_at = tree_.NowUs() + static_cast<int64_t>(item.dialog_ms) * 1000;
   dialog_->Add(uia::kText, "ゴミ箱に移動しますか？");
-  dialog_->Add(uia::kButton, S(ids().trash_cancel_name))->MakeButton([this] {
+  // A press held while the window was minimised may come when the dialog is gone.
+  MakePageButton(dialog_->Add(uia::kButton, S(ids().trash_cancel_name)), [this] {
+    if (!dialog_) return;
     dialog_->Detach(tree_.NowUs());
     dialog_.reset();
   });
-  dialog_->Add(uia::kButton, S(ids().trash_button_name))->MakeButton([this] { OnConfirm(); });
+  MakePageButton(dialog_->Add(uia::kButton, S(ids().trash_button_name)), [this] {
+    if (dialog_) OnConfirm();
+  });
 }
 
 void SimEdge::OnConfirm() {
@@ -437,7 +530,7 @@ void SimEdge::PlanAddress(int64_t move_at_us) {
 }
 
 std::optional<std::string> SimEdge::AddressNow() const {
-  const int64_t now = tree_.NowUs();
+  const int64_t now = std::min(tree_.NowUs(), minimized_at_);
   for (auto it = addresses_.rbegin(); it != addresses_.rend(); ++it) {
     if (it->at_us <= now) return it->address;
   }

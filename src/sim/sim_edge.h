@@ -59,6 +59,8 @@ struct SimItem {
   int trash_lands_ms = 0;   // a trash press while this item is shown acts this long later
   bool dialog = true;       // the confirmation dialog appears
   bool next_fails = false;  // the next button cannot be pressed
+  // Edge's window is minimised this long after the item was first shown, until the end (0: not).
+  int minimize_ms = 0;
 
   int shown_count = 0;
   bool in_trash = false;
@@ -78,6 +80,10 @@ struct SimBrowser {
   // content (the element holding the details heading) and the confirmation dialog are the
   // viewer's own, made for the item shown.
   std::optional<std::vector<SimRow>> page_elements;
+  // The page's accessibility wakes at the first read of a property of one of its elements; until
+  // this long after that, the document is an empty stand-in. 0: awake from the start.
+  int wakes_ms = 0;
+  bool minimized = false;  // Edge's window is minimised from the start
 };
 
 // A trash press whose dialog was confirmed: the item that went to the trash, the item whose date
@@ -117,6 +123,15 @@ class SimEdge {
   const SimNodeRef& dialog() const { return dialog_; }
   // The address the document answers now (none before the first item or after the viewer left).
   std::optional<std::string> AddressNow() const;
+  // Edge's window is minimised now: the page stands still and presses are held.
+  bool Minimized() const;
+  // The empty document that stands in for the page's until it wakes (null when it never does).
+  const SimNodeRef& stand_in() const { return stand_in_; }
+  // Presses of the page's buttons held while the window was minimised.
+  int held_presses = 0;
+  // Edge's window is shown again: the page goes on from where it stood, and carries out the
+  // presses held, in order.
+  void Restore();
 
   SimNodeRef window, document, viewer, menu_bar, info_button, trash_button, next_button,
       prev_button;
@@ -147,6 +162,12 @@ class SimEdge {
   // The page's elements from a structure file, the viewer's parts among them made to act.
   void AddPageElement(const SimRow& row, const SimNodeRef& parent, bool in_viewer,
                       bool in_menu_bar);
+  // Makes `node` a button of the page: a press acts only while the window is not minimised.
+  void MakePageButton(const SimNodeRef& node, std::function<void()> action);
+  // The page's accessibility wakes (at the first read of one of its elements).
+  void Wake();
+  // Once the window is minimised, what the page would have done later is held.
+  void HoldPage();
   void MakeInfoButton(const SimNodeRef& node);
   void MakeTrashButton(const SimNodeRef& node);
   void MakePrevButton(const SimNodeRef& node);
@@ -200,6 +221,13 @@ class SimEdge {
   int planned_address_ = -1;  // the item whose address was set ahead of a move due
   std::optional<std::string> last_address_read_;
   std::vector<std::pair<int32_t, std::string>> list_items_;  // info list runtime id, item
+  SimNodeRef stand_in_;
+  bool woken_ = false;
+  int64_t minimized_at_ = SimNode::kNever;
+  bool held_ = false;  // the page was held at the minimising
+  std::vector<std::function<void()>> held_actions_;
+  std::vector<SimNodeRef> held_births_;  // nodes that appear only once the window is shown
+  std::vector<SimNodeRef> held_deaths_;  // nodes that go only once the window is shown
 };
 
 }  // namespace trel::sim

@@ -88,6 +88,7 @@ class SimElement final : public uia::Element {
     if (!tree_.Answers(*node_)) return {uia::kElementNotAvailable, nullptr};
     SimNodeRef found;
     Visit(*node_, scope, true, [&](const SimNodeRef& n) {
+      tree_.PageRead(*n);
       if (Matches(*n, *condition)) {
         found = n;
         return false;
@@ -105,6 +106,7 @@ class SimElement final : public uia::Element {
     if (!tree_.Answers(*node_)) return {uia::kElementNotAvailable, nullptr};
     std::vector<ElementRef> items;
     Visit(*node_, scope, true, [&](const SimNodeRef& n) {
+      tree_.PageRead(*n);
       if (Matches(*n, *condition)) items.push_back(tree_.Wrap(n));
       return true;
     });
@@ -116,6 +118,7 @@ class SimElement final : public uia::Element {
     ++tree_.name_reads;
     if (!tree_.Answers(*node_)) return {uia::kElementNotAvailable, {}};
     if (tree_.NowUs() < node_->blinks_until) return {uia::kEFail, {}};
+    tree_.PageRead(*node_);
     std::string name = node_->name;
     if (node_->on_name_read) {
       auto hook = node_->on_name_read;
@@ -140,6 +143,9 @@ class SimElement final : public uia::Element {
         return {uia::kOk, PropertyValue{node_->class_name}};
       case uia::kAutomationIdPropertyId:
         return {uia::kOk, PropertyValue{node_->automation_id}};
+      case uia::kWindowVisualStatePropertyId:
+        if (node_->visual_state) return {uia::kOk, PropertyValue{node_->visual_state()}};
+        return {uia::kOk, PropertyValue{}};
       case uia::kValueValuePropertyId:
         if (node_->value) {
           if (auto text = node_->value()) return {uia::kOk, PropertyValue{*text}};
@@ -163,7 +169,9 @@ class SimElement final : public uia::Element {
  private:
   bool PropertyReadable() {
     tree_.Touch();
-    return !node_->property_reads_fail && tree_.Answers(*node_);
+    if (node_->property_reads_fail || !tree_.Answers(*node_)) return false;
+    tree_.PageRead(*node_);
+    return true;
   }
 
   // Visits in document order; `visit` returns false to stop.
@@ -273,6 +281,7 @@ void SetDeath(SimNode& node, int64_t at_us) {
 
 SimNodeRef SimNode::Add(SimNodeRef child) {
   child->parent = weak_from_this();
+  if (in_page) child->in_page = true;
   children.push_back(child);
   return child;
 }

@@ -57,6 +57,11 @@ class SimNode : public std::enable_shared_from_this<SimNode> {
   std::function<std::optional<std::string>()> value;
   // Fails every read of a property other than Name (a provider that breaks mid-call).
   bool property_reads_fail = false;
+  // A window's visual state (the window pattern's), asked at each read; none: no window pattern.
+  std::function<int32_t()> visual_state;
+  // An element of the web page (not the browser's own window and panes); the children added to
+  // it are too.
+  bool in_page = false;
 
   std::weak_ptr<SimNode> parent;
   std::vector<std::shared_ptr<SimNode>> children;
@@ -117,6 +122,15 @@ class SimTree {
   std::function<void()> on_access;
   void Touch() {
     if (on_access) on_access();
+  }
+  // Called when a property of an element of the web page is read, a search's test of one
+  // included.
+  std::function<void()> on_page_read;
+  int64_t page_reads = 0;
+  void PageRead(const SimNode& node) {
+    if (!node.in_page) return;
+    ++page_reads;
+    if (on_page_read) on_page_read();
   }
 
  private:

@@ -30,6 +30,11 @@ inline constexpr int32_t kAutomationIdPropertyId = 30011;
 inline constexpr int32_t kClassNamePropertyId = 30012;
 inline constexpr int32_t kIsInvokePatternAvailablePropertyId = 30031;
 inline constexpr int32_t kValueValuePropertyId = 30045;
+// The window pattern's visual state (VT_I4): normal, maximised or minimised.
+inline constexpr int32_t kWindowVisualStatePropertyId = 30075;
+inline constexpr int32_t kWindowVisualStateNormal = 0;
+inline constexpr int32_t kWindowVisualStateMaximized = 1;
+inline constexpr int32_t kWindowVisualStateMinimized = 2;
 inline constexpr int32_t kInvokePatternId = 10000;
 inline constexpr int32_t kPropertyConditionFlagsNone = 0;
 

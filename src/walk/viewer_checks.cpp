@@ -5,9 +5,11 @@
 #include "common/text.h"
 #include "common/window_helper.h"
 #include "edge/edge_locator.h"
+#include "edge/page_document.h"
 #include "edge/page_ids.h"
 #include "uia/element_actions.h"
 #include "uia/element_search.h"
+#include "walk/minimized_edge.h"
 #include "walk/page_structure.h"
 
 namespace trel {
@@ -81,8 +83,14 @@ bool CheckActivePhotosPage(WalkContext& w) {
 bool PrepareViewer(WalkContext& w) {
   auto& ctx = w.uia;
   auto& elm = w.run.elm;
+  // A minimised window's page does not move on; nothing of it is read.
+  if (RefuseMinimizedEdge(w)) return false;
+  const std::string document_error = "EdgeのDocument要素の取得に失敗しました。";
   if (!edge::edGetDocument(ctx, w.ids, elm.elmEdgeWindow, elm.elmDocument))
-    return ProcessingError(w, "EdgeのDocument要素の取得に失敗しました。");
+    return ProcessingError(w, document_error);
+  // The first question to a page after Edge opens wakes its accessibility.
+  if (!edge::edAwaitPageDocument(ctx, w.ids, elm.elmEdgeWindow, elm.elmDocument))
+    return ProcessingError(w, document_error);
   // The document's name starts with the kind of the item the viewer shows.
   const std::string document_name = NameOrEmpty(elm.elmDocument);
   if (!document_name.starts_with(w.ids.photo) && !document_name.starts_with(w.ids.video)) {

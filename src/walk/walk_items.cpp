@@ -13,6 +13,7 @@
 #include "uia/polling.h"
 #include "walk/judge_item.h"
 #include "walk/log_row.h"
+#include "walk/minimized_edge.h"
 #include "walk/page_structure.h"
 #include "walk/shown_item.h"
 
@@ -559,6 +560,7 @@ bool WalkItems(WalkContext& w) {
         return finish();
       case Moved::TimedOut:
         WritePageStructureAtFailure(w, "次の項目が表示されない");
+        ExplainMinimizedEdge(w);  // a page that is not shown does not move on
         return error_stop();
       case Moved::InfoListLost:
         return error_stop();

@@ -42,16 +42,31 @@ enum FaultKind {
   kNoAddress,
   kOddAddress,
   kTrashLands,
+  kWakes,
+  kMinimized,
   kFaultKinds
 };
-constexpr const char* kFaultNames[kFaultKinds] = {
-    "details late/missing",  "leave",         "stays",
-    "stays findable",        "blink",         "gap",
-    "late dialog",           "moves on",      "trash disabled",
-    "trash silent",          "no dialog",     "next fails",
-    "emptied library",       "address leads", "address lags",
-    "address lags > 1 s",    "no address",    "odd address",
-    "trash press lands late"};
+constexpr const char* kFaultNames[kFaultKinds] = {"details late/missing",
+                                                  "leave",
+                                                  "stays",
+                                                  "stays findable",
+                                                  "blink",
+                                                  "gap",
+                                                  "late dialog",
+                                                  "moves on",
+                                                  "trash disabled",
+                                                  "trash silent",
+                                                  "no dialog",
+                                                  "next fails",
+                                                  "emptied library",
+                                                  "address leads",
+                                                  "address lags",
+                                                  "address lags > 1 s",
+                                                  "no address",
+                                                  "odd address",
+                                                  "trash press lands late",
+                                                  "page wakes",
+                                                  "window minimised"};
 
 // How the page's address follows the viewer in a run.
 enum class AddressMode { WithThePanel, Leads, Lags, LagsLong, NoValue, Odd };
@@ -79,7 +94,8 @@ class RandomRun {
     const std::string docs = MakeTempDir();
     sim::SimWorld world(DateTime{*DateFromYmd(kThisYear, 3, 1), 9 * 3600}, docs);
     MakeLibrary();
-    sim::SimEdge& edge = world.OpenEdge(Browser(), items_);
+    const sim::SimBrowser browser = Browser();  // may change the library's first item
+    sim::SimEdge& edge = world.OpenEdge(browser, items_);
     ASSERT_TRUE(world.StartTool());
     auto& win = world.window;
     win.Answer("設定確認", MsgAnswer::Yes);
@@ -101,6 +117,9 @@ class RandomRun {
                          std::to_string(world.clock.NowUs() / 1000) + " ms");
     };
     win.UserPress(test_run ? Ctl::cmdTest : Ctl::cmdStart);
+    // The user shows a minimised Edge again: the presses it held are carried out now.
+    const bool emptied_in_run = edge.viewer_left();
+    edge.Restore();
     const RunState& run = world.tool->run;
     totals_.runs++;
     totals_.judged += run.ProcessedCount;
@@ -124,12 +143,23 @@ class RandomRun {
       Check(press.trashed == press.judged,
             "trashed " + press.trashed + " while the panel read last was " + press.judged);
     }
-    if (edge.viewer_left()) {
+    if (emptied_in_run) {
       ++runs_with_[kEmptied];
       // It ends as the job done, or as stopped when End was pressed; never as an error.
       Check(!ShownTitle(world, "処理エラー") && !ShownTitle(world, "削除エラー") &&
                 (ShownTitle(world, "終了") || ShownTitle(world, "中断")),
             "a run that emptied the library did not end normally");
+    }
+    // A page still waking is waited for, never taken for one that shows no item; one that does
+    // not wake in time stops the start-up before any item is read. (A window minimised meanwhile
+    // holds the page as it is, or has the run refused.)
+    if (wakes_ms_ > 0 && !edge.Minimized()) {
+      Check(!ShownTitle(world, "選択エラー"),
+            "the empty stand-in of a waking page was taken for the page's document");
+      if (wakes_ms_ >= kNeverInTimeMs) {
+        Check(judged.empty() && edge.trashed().empty(),
+              "items were read on a page that did not wake in time");
+      }
     }
     if (test_run) {
       Check(edge.trashed().empty(), "a test run trashed an item");
@@ -189,7 +219,8 @@ class RandomRun {
           " own " + std::to_string(c.own) + " others " + std::to_string(c.others) +
           " sharer limit " + std::to_string(c.sharer_limit) + "/" + std::to_string(c.sharer_not) +
           " camera limit " + std::to_string(c.camera_limit) + "/" + std::to_string(c.camera_not) +
-          " free " + std::to_string(c.storage_free_too) + "\n";
+          " free " + std::to_string(c.storage_free_too) + " page wakes " +
+          std::to_string(wakes_ms_) + "\n";
       for (std::size_t i = 0; i < items_.size(); ++i) {
         const auto& it = items_[i];
         dump += it.id + (it.video ? " video " : " photo ") + it.date_row +
@@ -205,7 +236,7 @@ class RandomRun {
                 " trash disabled " + std::to_string(it.trash_disabled_ms) + " silent " +
                 std::to_string(it.trash_silent_ms) + (it.next_fails ? " next fails" : "") +
                 " address " + std::to_string(it.address_ms) + " lands " +
-                std::to_string(it.trash_lands_ms);
+                std::to_string(it.trash_lands_ms) + " minimise " + std::to_string(it.minimize_ms);
         dump += " verdict=" +
                 std::to_string(static_cast<int>(oracle::Judge(users_view_[i], c, kThisYear))) +
                 "\n";
@@ -468,6 +499,7 @@ class RandomRun {
     if (!timing_ && draw(0.2, kTrashSilent)) item.trash_silent_ms = Between(0, 6'000);
     if (draw(0.1, kNoDialog)) item.dialog = false;
     if (draw(0.1, kNextFails)) item.next_fails = true;
+    if (draw(0.05, kMinimized)) item.minimize_ms = Between(1, 3'000);
   }
 
   sim::SimBrowser Browser() {
@@ -475,6 +507,17 @@ class RandomRun {
     b.document_value = address_mode_ != AddressMode::NoValue;
     if (Chance(0.2)) b.windows = {"新しいタブ - 個人 - Microsoft Edge"};
     b.info_panel_open = Chance(0.8);
+    // The first Start after Edge opens: the page's accessibility wakes at the first question,
+    // mostly within the start-up wait, sometimes well after it.
+    if (fault_run_[kWakes]) {
+      ++runs_with_[kWakes];
+      ++totals_.faults;
+      b.wakes_ms = Chance(0.9) ? Between(1, 4'000) : Between(kNeverInTimeMs, 20'000);
+      // The walk first reads the address once the page is awake: the first item's moving on by
+      // itself counts from then (see DrawPageFaults).
+      if (!items_.empty() && items_[0].moves_on_ms > 0) items_[0].moves_on_ms += b.wakes_ms;
+    }
+    wakes_ms_ = b.wakes_ms;
     return b;
   }
 
@@ -607,6 +650,9 @@ class RandomRun {
   AddressMode address_mode_ = AddressMode::WithThePanel;
   bool findable_gap_ = false, findable_moves_on_ = false, late_press_moving_ = false;
   bool address_tells_ = true;  // the address names the item the page acts on, from that moment
+  int wakes_ms_ = 0;
+  // A page that wakes this long after the first question wakes only after the start-up's wait.
+  static constexpr int kNeverInTimeMs = 10'500;
 };
 
 // Runs `runs` random runs (TRELBICK_SOAK_RUNS and TRELBICK_SOAK_SEED change how many and from

@@ -115,6 +115,66 @@ TEST_F(SimCommand, RealRunDeletesTheTargets) {
   EXPECT_EQ(Get(report, "status").text, "処理件数：0004件　　削除対象：0002件");
 }
 
+// The log's rows without the column of the time each was read.
+std::vector<std::string> RowsWithoutReadAt(const std::string& path) {
+  const std::string text = FromCp932(ReadBytes(path));
+  std::vector<std::string> rows;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find("\r\n", pos);
+    if (end == std::string::npos) end = text.size();
+    std::string row = text.substr(pos, end - pos);
+    const std::size_t second = row.find(',', row.find(',') + 1);
+    const std::size_t third = row.find(',', second + 1);
+    if (third != std::string::npos) row.erase(second + 1, third - second - 1);
+    rows.push_back(row);
+    pos = end + 2;
+  }
+  return rows;
+}
+
+TEST_F(SimCommand, PageThatWakesLateRunsAsAnAwakeOne) {
+  ASSERT_EQ(Run({ScenarioPath("real_run.json")}), 0) << err.str();
+  const JsonValue awake = Report();
+  const auto awake_rows = RowsWithoutReadAt(Get(awake, "logs").items.at(0).text);
+  std::filesystem::remove_all(docs + "/docs");  // the second run's log has the same name
+  ASSERT_EQ(Run({ScenarioPath("waking_page.json")}), 0) << err.str();
+  const JsonValue waking = Report();
+  EXPECT_EQ(Titles(waking), Titles(awake));
+  EXPECT_EQ(Texts(Get(waking, "trashed")), (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(RowsWithoutReadAt(Get(waking, "logs").items.at(0).text), awake_rows);
+  EXPECT_EQ(awake_rows.size(), 5u);
+}
+
+struct MinimizedCase {
+  const char* name;
+  const char* scenario;
+  std::vector<std::string> titles;
+  std::vector<std::string> trashed;
+  double processed;
+};
+
+class MinimizedScenarios : public SimCommand,
+                           public ::testing::WithParamInterface<MinimizedCase> {};
+
+TEST_P(MinimizedScenarios, AreRefusedOrExplained) {
+  const MinimizedCase& c = GetParam();
+  ASSERT_EQ(Run({ScenarioPath(c.scenario)}), 0) << err.str();
+  const JsonValue report = Report();
+  EXPECT_EQ(Titles(report), c.titles);
+  EXPECT_EQ(Texts(Get(report, "trashed")), c.trashed);
+  EXPECT_EQ(Get(report, "processed").number, c.processed);
+  EXPECT_NE(out.str().find("Edgeのウィンドウが最小化"), std::string::npos) << out.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MinimizedScenarios,
+    ::testing::Values(
+        MinimizedCase{"AtStart", "minimized_at_start.json", {"", "フォト　ページエラー"}, {}, 0},
+        MinimizedCase{
+            "InWalk", "minimized_in_walk.json", {"", "処理エラー", "処理エラー"}, {"a"}, 2}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 TEST_F(SimCommand, SlowPageTrashesOnlyWhatWasJudged) {
   ASSERT_EQ(Run({ScenarioPath("slow_page.json")}), 0) << err.str();
   const JsonValue report = Report();
@@ -273,7 +333,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "the value of a check box must be true or false"},
         BadCase{"UnknownRowType", "{\"items\": [{\"rows\": [{\"type\": \"Buton\"}]}]}",
                 "unknown control type \"Buton\""},
-        BadCase{"HalfTheSizeRows", "{\"items\": [{\"megapixels\": \"12\"}]}", "come together"}),
+        BadCase{"HalfTheSizeRows", "{\"items\": [{\"megapixels\": \"12\"}]}", "come together"},
+        BadCase{"WakesNegative", "{\"browser\": {\"wakes_ms\": -1}}",
+                "\"wakes_ms\" must be a whole number from 0 to 86400000"},
+        BadCase{"MinimizedGivenText", "{\"browser\": {\"minimized\": \"yes\"}}",
+                "\"minimized\" must be true or false"},
+        BadCase{"MinimizeMsFraction", "{\"items\": [{\"faults\": {\"minimize_ms\": 1.5}}]}",
+                "\"minimize_ms\" must be a whole number"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SimCommand, ChangedPageRunsOnlyWithItsIdentifiersFile) {

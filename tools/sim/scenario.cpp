@@ -265,7 +265,7 @@ sim::SimItem ReadItem(const JsonValue& v, std::size_t index, const std::string& 
     Members f(*faults, "\"faults\"",
               {"details", "leave_ms", "stays_ms", "stays_findable", "blink_ms", "gap_ms",
                "trash_disabled_ms", "trash_silent_ms", "dialog", "dialog_ms", "next_fails",
-               "moves_on_ms", "address_ms", "trash_lands_ms"});
+               "moves_on_ms", "address_ms", "trash_lands_ms", "minimize_ms"});
     if (auto details = f.Text("details")) {
       if (*details == "late") {
         item.details = sim::DetailsFault::Late;
@@ -288,6 +288,7 @@ sim::SimItem ReadItem(const JsonValue& v, std::size_t index, const std::string& 
     item.next_fails = f.Bool("next_fails").value_or(false);
     item.address_ms = f.SignedInt("address_ms").value_or(0);
     item.trash_lands_ms = f.Int("trash_lands_ms").value_or(0);
+    item.minimize_ms = f.Int("minimize_ms").value_or(0);
   }
   return item;
 }
@@ -420,7 +421,7 @@ Scenario Read(const JsonValue& root, const std::string& base_dir) {
   if (const JsonValue* browser = m.Find("browser")) {
     Members bm(*browser, "\"browser\"",
                {"windows", "photos_window", "page_title", "info_panel_open", "next_button",
-                "trash_button", "document_value"});
+                "trash_button", "document_value", "wakes_ms", "minimized"});
     sc.browser.windows = bm.Texts("windows").value_or(std::vector<std::string>{});
     sc.browser.photos_window = bm.Bool("photos_window").value_or(true);
     sc.browser.page_title = bm.Text("page_title");
@@ -428,6 +429,8 @@ Scenario Read(const JsonValue& root, const std::string& base_dir) {
     sc.browser.next_button = bm.Bool("next_button").value_or(true);
     sc.browser.trash_button = bm.Bool("trash_button").value_or(true);
     sc.browser.document_value = bm.Bool("document_value").value_or(true);
+    sc.browser.wakes_ms = bm.Int("wakes_ms").value_or(0);
+    sc.browser.minimized = bm.Bool("minimized").value_or(false);
   }
   if (const JsonValue* page = m.Find("page")) {
     page::PageIdsError error;
