@@ -8,7 +8,8 @@ set -uo pipefail
 win=$(cd "$1" && pwd)
 linux=$(cd "$2" && pwd)
 root=$(cd "$(dirname "$0")/../.." && pwd)
-export WINEPREFIX=$win/../wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source "$root/tests/win32/wine_session.sh"
+wine_prefix "$win"
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 out=$win/com-diff
 rm -rf "$out"; mkdir -p "$out"
@@ -128,15 +129,9 @@ dump_check() {
   fi
   verdict "trelbick.exe /dump" "$diff"
 }
-own_display=""
-if [ -z "${DISPLAY:-}" ]; then
-  export DISPLAY=:96
-  Xvfb $DISPLAY -screen 0 1024x768x24 >/dev/null 2>&1 &
-  own_display=$!
-  sleep 1
-fi
+own_display_start
 dump_check
-[ -n "$own_display" ] && kill $own_display 2>/dev/null
+own_display_stop
 
 echo "COM differential: $passed passed, $failures failed"
 [ $failures -eq 0 ]
