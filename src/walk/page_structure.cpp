@@ -174,6 +174,7 @@ std::string WritePageStructure(WalkContext& w, std::string_view reason) {
 }
 
 void WritePageStructureAtFailure(WalkContext& w, std::string_view reason) {
+  // A file that cannot be written leaves the stop as it is: the message says what went wrong.
   if (w.log.LogOptionOn()) (void)WritePageStructure(w, reason);
 }
 

@@ -6,7 +6,7 @@
 
 namespace trel {
 
-bool CheckActivePhotosPage(WalkContext& w);
-bool PrepareViewer(WalkContext& w);
+[[nodiscard]] bool CheckActivePhotosPage(WalkContext& w);
+[[nodiscard]] bool PrepareViewer(WalkContext& w);
 
 }  // namespace trel
