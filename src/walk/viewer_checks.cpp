@@ -6,6 +6,7 @@
 #include "common/window_helper.h"
 #include "edge/edge_locator.h"
 #include "edge/page_ids.h"
+#include "edge/photos_page_names.h"
 #include "uia/element_actions.h"
 #include "uia/element_search.h"
 #include "walk/page_structure.h"
@@ -23,13 +24,6 @@ std::string NameOrEmpty(const ElementRef& element) {
   if (!element) return {};
   auto name = element->CurrentName();
   return name.ok() ? name.value : std::string();
-}
-
-// The title suffix, found from the third character on.
-bool ShowsPhotos(const std::string& name, const page::PageIds& ids) {
-  const std::size_t from = ByteOffsetOfChar(name, 2);
-  if (from >= name.size()) return false;
-  return name.find(ids.photos_title_suffix, from) != std::string::npos;
 }
 
 // The page's elements could not be found: the page's structure is written out first.
@@ -55,7 +49,7 @@ bool CheckActivePhotosPage(WalkContext& w) {
   }
   ElementRef first;
   if (listed && edge::edFirstEdgeWindow(ctx, w.ids, first, list)) {
-    if (ShowsPhotos(NameOrEmpty(first), w.ids)) {
+    if (edge::IsPhotosWindowTitle(NameOrEmpty(first), w.ids)) {
       elm.elmEdgeWindow = first;
       return true;
     }
@@ -63,7 +57,7 @@ bool CheckActivePhotosPage(WalkContext& w) {
     for (int32_t i = 0; count.ok() && i < count.value; ++i) {
       auto window = list->GetElement(i);
       if (!window.ok() || !window.value) continue;
-      if (ShowsPhotos(NameOrEmpty(window.value), w.ids)) {
+      if (edge::IsPhotosWindowTitle(NameOrEmpty(window.value), w.ids)) {
         elm.elmEdgeWindow = window.value;
         break;
       }
@@ -83,9 +77,7 @@ bool PrepareViewer(WalkContext& w) {
   auto& elm = w.run.elm;
   if (!edge::edGetDocument(ctx, w.ids, elm.elmEdgeWindow, elm.elmDocument))
     return ProcessingError(w, "EdgeのDocument要素の取得に失敗しました。");
-  // The document's name starts with the kind of the item the viewer shows.
-  const std::string document_name = NameOrEmpty(elm.elmDocument);
-  if (!document_name.starts_with(w.ids.photo) && !document_name.starts_with(w.ids.video)) {
+  if (!edge::IsItemDocumentName(NameOrEmpty(elm.elmDocument), w.ids)) {
     BringFormToFront(w.window, ctx.pump);
     w.window.ShowMessage("開始動画、または開始写真が正しく選択されていません。\r\n現在の選択：" +
                              NameOrEmpty(elm.elmDocument),
