@@ -311,14 +311,14 @@ std::optional<std::string> AwaitAnotherKey(WalkContext& w, WaitTime t0,
   while (true) {
     std::optional<std::string> key = ReadShownKey(w);
     if (key && *key != judged_key) return key;
-    if (!uia::TimeRemains(ctx.clock, start, 1s, uia::Within::Under) ||
-        !uia::TimeRemains(ctx.clock, t0, ctx.DefaultWait, uia::Within::NotOver))
+    if (!uia::TimeRemainsUnder(ctx.clock, start, 1s) ||
+        !uia::TimeRemainsNotOver(ctx.clock, t0, ctx.DefaultWait))
       return std::nullopt;
     uia::PauseAndPump(ctx, 25ms);
   }
 }
 
-// Waits, from `t0`, for the viewer to leave the item judged last, and locates the next item's
+// The wait, from `t0`, for the viewer to leave the item judged last, which locates the next item's
 // info list. A failed read of the old list is not proof: the viewer has moved on only once the
 // info list found is another element than the one judged, and the viewer shows no other panel
 // beside it, and it is not the panel of an item that a step back and forth showed again (by its
@@ -327,19 +327,23 @@ std::optional<std::string> AwaitAnotherKey(WalkContext& w, WaitTime t0,
 // deletion, the item kept last shown again is the end of the library: named by the address, or
 // read by its date and file rows with nothing after it. `stepped` is set when the walk steps back
 // and forth on the way.
-Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0, SeenItems& seen,
-                      bool& stepped) {
-  auto& ctx = w.uia;
-  auto& elm = w.run.elm;
-  // The list the walk waits to see go; none when the next look should locate again at once.
-  ElementRef waiting_on = elm.elmInfoList;
-  AddressWatch watch(seen.judged_key);
-  while (true) {
-    if (!uia::TimeRemains(ctx.clock, t0, ctx.DefaultWait, uia::Within::NotOver))
-      return Moved::TimedOut;
+class NextItemWait {
+ public:
+  NextItemWait(WalkContext& walk, bool deleted, SeenItems& seen_items, bool& stepped_on_the_way)
+      : w(walk),
+        ctx(walk.uia),
+        elm(walk.run.elm),
+        after_deletion(deleted),
+        seen(seen_items),
+        stepped(stepped_on_the_way),
+        waiting_on(elm.elmInfoList),
+        watch(seen_items.judged_key) {}
+
+  // One look at the page, after a pause: how the wait ends, or none to look again.
+  std::optional<Moved> Look(WaitTime t0) {
     uia::PauseAndPump(ctx, 25ms);
     if (w.run.AddressChecks) watch.Look(w);
-    if (waiting_on && uia::uiPollAlive(ctx, waiting_on, 0ms, 25ms)) continue;
+    if (waiting_on && uia::uiPollAlive(ctx, waiting_on, 0ms, 25ms)) return std::nullopt;
     uia::PauseAndPump(ctx);
     // After the last remaining item went to the trash the page leaves the viewer.
     if (after_deletion && !uia::uiWaitAlive(ctx, elm.elmViewer, 1s)) return Moved::LibraryEnd;
@@ -366,39 +370,41 @@ Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0, SeenItem
     ElementRef heading;
     const int32_t headings = DetailsHeadings(w, heading);
     waiting_on = headings > 1 ? elm.elmInfoList : nullptr;
-    if (headings != 1) continue;
+    if (headings != 1) return std::nullopt;
     const uia::RuntimeId id = InfoListId(w);
-    if (id.empty()) continue;  // not known to be another list: look again
+    if (id.empty()) return std::nullopt;  // not known to be another list: look again
     waiting_on = elm.elmInfoList;
     // With no id of the judged list, only the check before a deletion can tell them apart.
-    if (!w.run.Judged.list_id.empty() && uia::SameRuntimeId(id, w.run.Judged.list_id)) continue;
+    if (!w.run.Judged.list_id.empty() && uia::SameRuntimeId(id, w.run.Judged.list_id))
+      return std::nullopt;
     // A list of an item the page has since left by itself: wait for it to go.
-    if (w.run.AddressChecks && watch.Left(id)) continue;
+    if (w.run.AddressChecks && watch.Left(id)) return std::nullopt;
     PanelMarks marks;
     if (after_deletion || !seen.lingering.empty()) {
       marks = ReadPanelMarks(w, elm.elmInfoList);
       if (marks == PanelMarks{}) {
         waiting_on = nullptr;  // a list that no longer answers tells nothing: look again
-        continue;
+        return std::nullopt;
       }
     }
     std::optional<std::string> key;
     if (w.run.AddressChecks) {
       key = ReadShownKey(w);
       if (!key || *key == seen.judged_key) {
-        if (seen.Lingering(marks)) continue;  // still an item of a step: wait for it to go
+        if (seen.Lingering(marks))
+          return std::nullopt;  // still an item of a step: wait for it to go
         // The address has not moved on yet: give it a moment, then look at the page afresh.
         if (!AwaitAnotherKey(w, t0, seen.judged_key))
           w.run.AddressChecks = false;  // the address does not follow the viewer
         waiting_on = nullptr;
-        continue;
+        return std::nullopt;
       }
     }
     if (key && seen.all_keys.count(*key) != 0) {
       // The page shows an item already judged: the item kept last again, after the last item
       // went to the trash, is the end of the library; any other is a step's and will go.
       if (after_deletion && seen.kept && *key == seen.kept_key) return Moved::LibraryEnd;
-      continue;
+      return std::nullopt;
     }
     // The item kept last read again with nothing after it is the end of the library too, whatever
     // the address says: an address that lags may still name another item. (An item that merely
@@ -406,9 +412,34 @@ Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0, SeenItem
     // same upload twice at the very end, is left alone.)
     if (after_deletion && seen.kept && marks == seen.kept_marks && !NextButtonActs(w))
       return Moved::LibraryEnd;
-    if (seen.Lingering(marks)) continue;  // a panel left over: wait for it to go
+    if (seen.Lingering(marks)) return std::nullopt;  // a panel left over: wait for it to go
     return Moved::Next;
   }
+
+ private:
+  WalkContext& w;
+  uia::UiaContext& ctx;
+  ViewerElements& elm;
+  const bool after_deletion;
+  SeenItems& seen;
+  bool& stepped;
+  // The list the walk waits to see go; none when the next look should locate again at once.
+  ElementRef waiting_on;
+  AddressWatch watch;
+};
+
+Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0, SeenItems& seen,
+                      bool& stepped) {
+  NextItemWait wait(w, after_deletion, seen, stepped);
+  std::optional<Moved> moved;
+  const uia::PollEnd end = uia::PollUntil(
+      w.uia.clock, t0, w.uia.DefaultWait, uia::TimeRemainsNotOver,
+      [&moved] { return moved.has_value(); },
+      [&] {
+        moved = wait.Look(t0);
+        return true;
+      });
+  return end == uia::PollEnd::Met ? *moved : Moved::TimedOut;
 }
 
 std::string ItemStatus(int64_t n, int64_t targets, const ItemInfo& info) {
