@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "common/clock.h"
+#include "common/file_appender.h"
 #include "common/special_folder.h"
-#include "walk/file_appender.h"
+#include "common/text_encoding.h"
 #include "walk/run_state.h"
-#include "walk/text_encoding.h"
 
 namespace trel {
 

@@ -71,7 +71,8 @@ class RandomRun {
     sim::SimWorld world(DateTime{*DateFromYmd(kThisYear, 3, 1), 9 * 3600}, docs);
     MakeLibrary();
     sim::SimEdge& edge = world.OpenEdge(Browser(), items_);
-    ASSERT_TRUE(world.StartTool());
+    const auto tool = sim::AssembleTool(world);
+    ASSERT_TRUE(tool->form.Form_Load());
     auto& win = world.window;
     win.Answer("設定確認", MsgAnswer::Yes);
     const bool test_run = !everything_ && Chance(0.5);
@@ -84,15 +85,15 @@ class RandomRun {
     std::vector<std::string> judged;
     std::vector<std::string> verdicts;
 
-    world.tool->run.on_verdict = [&](const Verdict& v) {
-      const auto& list = world.tool->run.Judged.list_id;
+    tool->run.on_verdict = [&](const Verdict& v) {
+      const auto& list = tool->run.Judged.list_id;
       const std::string id = list.size() == 2 ? edge.ItemOfList(list[1]) : std::string();
       if (!id.empty()) judged.push_back(id);
       verdicts.push_back((id.empty() ? "?" : id) + " " + v.Text() + " at " +
                          std::to_string(world.clock.NowUs() / 1000) + " ms");
     };
     win.UserPress(test_run ? Ctl::cmdTest : Ctl::cmdStart);
-    const RunState& run = world.tool->run;
+    const RunState& run = tool->run;
     totals_.runs++;
     totals_.judged += run.ProcessedCount;
 

@@ -397,7 +397,7 @@ TEST_P(Apertures, FNumberFollowsTheLabelAndOneCharacter) {
   sim::SimItem item = Photo("p1", "2024年5月1日");
   item.exif = {c.row};
   const Verdict v =
-      JudgeOne(item, Own, true, [&](sim::SimEdge&) { world.tool->ids.aperture_label = c.label; });
+      JudgeOne(item, Own, true, [&](sim::SimEdge&) { tool->ids.aperture_label = c.label; });
   EXPECT_EQ(v.info.Aperture, c.aperture);
   EXPECT_TRUE(v.target);
 }

@@ -12,8 +12,8 @@ class PageStructureOnRequest : public ToolFixture {
  protected:
   // The program started with /dump: no window, no run.
   void Dump() {
-    world.tool = std::make_unique<Tool>(world.platform());
-    world.tool->form.WritePageStructureOnRequest();
+    tool = sim::AssembleTool(world);
+    tool->form.WritePageStructureOnRequest();
   }
 };
 

@@ -48,8 +48,8 @@ TEST_F(ViewerChecks, KindNamesFromTheIdentifiersAreRecognisedWhole) {
   browser.page.photo = "Photo";
   browser.page.video = "Video";
   Open({Photo("p1", "2024年5月1日")}, browser);
-  world.tool->ids.photo = "Photo";
-  world.tool->ids.video = "Video";
+  tool->ids.photo = "Photo";
+  tool->ids.video = "Video";
   ASSERT_TRUE(CheckActivePhotosPage(walk()));
   EXPECT_TRUE(PrepareViewer(walk()));
   EXPECT_FALSE(Shown("選択エラー"));

@@ -13,7 +13,7 @@ class ViewerFixture : public ToolFixture {
     world.OpenEdge(std::move(browser), std::move(items));
     Start();
   }
-  WalkContext& walk() { return world.tool->walk; }
+  WalkContext& walk() { return tool->walk; }
   sim::SimEdge& edge() { return *world.edge; }
   // Both start-up checks and the info list of the item shown.
   bool Prepare() {

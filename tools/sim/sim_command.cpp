@@ -12,6 +12,7 @@
 #include "sample_scenario.h"
 #include "scenario.h"
 #include "sim/sim_world.h"
+#include "simulated_tool.h"
 
 namespace trel::simcmd {
 namespace {
@@ -265,11 +266,9 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   };
 
   t.Add("trelbick-sim: " + source + ", " + std::to_string(scenario->items.size()) + " items\n");
-  world.tool = std::make_unique<Tool>(Platform{world.tree.factory(), world.clock, world.clock,
-                                               world.window, world.shell, world.encoding, files},
-                                      ids);
+  const auto tool = std::make_unique<Tool>(sim::PlatformOf(world, files), ids);
   std::vector<ReportedVerdict> verdicts;
-  world.tool->run.on_verdict = [&](const Verdict& v) {
+  tool->run.on_verdict = [&](const Verdict& v) {
     const std::string id = judged_id.empty() ? edge.shown_id() : judged_id;
     judged_id.clear();
     const std::string said = v.Text();
@@ -277,12 +276,12 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     verdicts.push_back({id, said.substr(0, said.find(": ")), v.reason});
   };
   int misfit_exit = 0;
-  if (!world.tool->form.Form_Load()) {
+  if (!tool->form.Form_Load()) {
     t.Add("the tool ended at start\n");
   } else {
     if (!opt.page_ids.empty())
-      world.tool->form.ShowPageIdsFile(std::filesystem::path(opt.page_ids).filename().string(),
-                                       ids_count);
+      tool->form.ShowPageIdsFile(std::filesystem::path(opt.page_ids).filename().string(),
+                                 ids_count);
     for (const UserAction& action : scenario->actions) {
       auto& win = world.window;
       switch (action.kind) {
@@ -330,7 +329,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     }
   }
   if (misfit_exit != 0) return misfit_exit;
-  const RunState& run = world.tool->run;
+  const RunState& run = tool->run;
   t.Add("processed: " + std::to_string(run.ProcessedCount) +
         ", targets: " + std::to_string(run.TargetCount) +
         ", trashed: " + std::to_string(edge.trashed().size()) + "\n");
@@ -349,8 +348,8 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   out << t.text();
 
   if (report.is_open()) {
-    report << Report(world.window, world.tool ? &world.tool->run : nullptr, world.edge->trashed(),
-                     world.edge->trash_presses(), files.written, files.created, unused, verdicts);
+    report << Report(world.window, &tool->run, world.edge->trashed(), world.edge->trash_presses(),
+                     files.written, files.created, unused, verdicts);
     report.close();
     if (!report) {
       err << opt.report << ": cannot be written\n";

@@ -11,7 +11,7 @@
 
 #include "common/clock.h"
 #include "common/event_pump.h"
-#include "walk/file_appender.h"
+#include "common/file_appender.h"
 
 namespace trel::win32 {
 
