@@ -233,9 +233,13 @@ void Form1::RunProcessing() {
 
 Form1::RunEnd Form1::CheckAndWalk() {
   const AwakeWhileRunning awake(window_);
-  if (!CheckActivePhotosPage(w_)) return RunEnd::Failed;
+  auto failed = [this](const Failure& failure) {
+    ShowFailure(w_, failure);
+    return RunEnd::Failed;
+  };
+  if (const auto failure = CheckActivePhotosPage(w_)) return failed(*failure);
   if (run_.StopRequested) return RunEnd::Stopped;
-  if (!PrepareViewer(w_)) return RunEnd::Failed;
+  if (const auto failure = PrepareViewer(w_)) return failed(*failure);
   if (run_.StopRequested) return RunEnd::Stopped;
   window_.SetText(Ctl::txtMsg, "処理開始!!");
   if (!WalkItems(w_)) return RunEnd::Failed;

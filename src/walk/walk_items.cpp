@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "common/text.h"
-#include "common/window_helper.h"
 #include "edge/page_ids.h"
 #include "uia/element_actions.h"
 #include "uia/element_search.h"
 #include "uia/polling.h"
+#include "walk/failure.h"
 #include "walk/judge_item.h"
 #include "walk/log_row.h"
-#include "walk/page_structure.h"
 #include "walk/shown_item.h"
 
 namespace trel {
@@ -29,27 +28,12 @@ bool FindDetails(WalkContext& w, ElementRef& out) {
                             TreeScope::Subtree, w.run.elm.elmViewer, 1s);
 }
 
-constexpr const char* kPressWithheld =
-    "表示中の項目が判定した項目と異なるため、ゴミ箱に移動しませんでした。";
-
-bool DeletionFailed(WalkContext& w, const std::string& text) {
-  WritePageStructureAtFailure(w, text);
-  BringFormToFront(w.window, w.uia.pump);
-  w.window.ShowMessage(text, MsgButtons::OK, MsgIcon::Information, std::string("削除エラー"));
-  return false;
-}
-
 // Writes a row of the log. While the log is on and the row cannot be written (a spreadsheet that
 // holds the file open, a full disk), asks the person to free the file and try again; false when
 // they cancel, which ends the walk: nothing more goes to the trash without its record.
 bool WriteRowOrAsk(WalkContext& w, const std::string& line) {
   while (!w.log.WriteLogLine(line)) {
-    BringFormToFront(w.window, w.uia.pump);
-    if (w.window.ShowMessage("処理ログに書き込めません。\r\n" + w.run.LogFilePath +
-                                 "\r\nファイルを開いているアプリケーションを閉じてから［再試行］を"
-                                 "押してください。［キャンセル］で処理を中止します。",
-                             MsgButtons::RetryCancel, MsgIcon::Exclamation,
-                             std::string("処理ログ")) != MsgAnswer::Retry)
+    if (ShowFailure(w, FailureOf(Failed::LogRowNotWritten, w.run.LogFilePath)) != MsgAnswer::Retry)
       return false;
   }
   return true;
@@ -176,22 +160,21 @@ bool StillShowsJudged(WalkContext& w) {
 }
 
 // Moves the item shown to the trash and confirms the page's dialog, if the page still shows the
-// item that was judged.
-bool DeleteItem(WalkContext& w) {
+// item that was judged; what stopped it, if anything did.
+std::optional<Failure> DeleteItem(WalkContext& w) {
   auto& ctx = w.uia;
   auto& elm = w.run.elm;
   if (!uia::uiPollAlive(ctx, elm.elmTrashButton, 5s, 25ms))
-    return DeletionFailed(w, "「ゴミ箱に移動」のボタンが5秒以内にEnableになりませんでした。");
+    return FailureOf(Failed::TrashNotEnabled);
   // The page is checked between the wait for the button and the call that presses it.
   switch (uia::uiPressChecked(ctx, elm.elmTrashButton, [&w] { return StillShowsJudged(w); })) {
     case uia::PressOutcome::NotPressable:
-      return DeletionFailed(w, "「ゴミ箱に移動」のボタン押下に失敗しました。");
+      return FailureOf(Failed::TrashNotPressed);
     case uia::PressOutcome::Withheld:
-      return DeletionFailed(w, kPressWithheld);
+      return FailureOf(Failed::PressWithheld);
     case uia::PressOutcome::Pressed:
       break;
   }
-  const std::string confirm_failed = "確認ダイアログ「ゴミ箱に移動」のボタン押下に失敗しました。";
   ElementRef dialog;
   ElementRef confirm;
   if (!uia::uiFindElement(ctx, dialog,
@@ -200,7 +183,7 @@ bool DeleteItem(WalkContext& w) {
       !uia::uiFindElement(ctx, confirm,
                           {.name = w.ids.trash_button_name, .control_type = uia::kButton},
                           TreeScope::Children, dialog, 1s))
-    return DeletionFailed(w, confirm_failed);
+    return FailureOf(Failed::ConfirmNotPressed);
   // The page carries out a press later, on whatever item it shows by then, and the dialog holds
   // the page still until it is answered: the address read now names the item the deletion would
   // take. Another item's dialog is dismissed (left open when it has no cancel button).
@@ -210,10 +193,10 @@ bool DeleteItem(WalkContext& w) {
                            {.name = w.ids.trash_cancel_name, .control_type = uia::kButton},
                            TreeScope::Children, dialog, 1s))
       (void)uia::uiPress(ctx, cancel);  // the message below says what happened either way
-    return DeletionFailed(w, kPressWithheld);
+    return FailureOf(Failed::PressWithheld);
   }
-  if (!uia::uiPress(ctx, confirm)) return DeletionFailed(w, confirm_failed);
-  return true;
+  if (!uia::uiPress(ctx, confirm)) return FailureOf(Failed::ConfirmNotPressed);
+  return std::nullopt;
 }
 
 // The next button would act now (the item shown has one after it).
@@ -246,28 +229,22 @@ Located Locate(WalkContext& w, bool& stepped, PanelMarks* shown_back) {
   auto& ctx = w.uia;
   auto& elm = w.run.elm;
   stepped = false;
-  auto fail = [&w] {
-    const std::string text = "情報リストの基準要素の取得に失敗しました。";
-    WritePageStructureAtFailure(w, text);
-    w.window.ShowMessage(text, MsgButtons::OK, MsgIcon::Information, std::string("処理エラー"));
-    return Located::Failed;
-  };
   ElementRef details;
   if (!FindDetails(w, details)) {
     if (!WriteRowOrAsk(w, RetryLine())) return Located::LogCancelled;
     if (!uia::uiFindElement(ctx, elm.elmPrevButton,
                             {.name = w.ids.prev_button_name, .control_type = uia::kButton},
                             TreeScope::Subtree, elm.elmViewer, 1s))
-      return fail();
-    if (!uia::uiPress(ctx, elm.elmPrevButton)) return fail();
+      return Located::Failed;
+    if (!uia::uiPress(ctx, elm.elmPrevButton)) return Located::Failed;
     stepped = true;
     ctx.clock.Sleep(200ms);
     if (shown_back) *shown_back = MarksOfPanelShown(w);
-    if (!uia::uiPress(ctx, elm.elmNextButton)) return fail();
+    if (!uia::uiPress(ctx, elm.elmNextButton)) return Located::Failed;
     ctx.clock.Sleep(200ms);
-    if (!FindDetails(w, details)) return fail();
+    if (!FindDetails(w, details)) return Located::Failed;
   }
-  if (!uia::uiNextSibling(ctx, elm.elmInfoList, details, 1)) return fail();
+  if (!uia::uiNextSibling(ctx, elm.elmInfoList, details, 1)) return Located::Failed;
   return Located::Found;
 }
 
@@ -460,7 +437,16 @@ bool LocateInfoList(WalkContext& w) {
 }
 
 bool LocateInfoList(WalkContext& w, bool& stepped, PanelMarks* shown_back) {
-  return Locate(w, stepped, shown_back) == Located::Found;
+  switch (Locate(w, stepped, shown_back)) {
+    case Located::Found:
+      return true;
+    case Located::Failed:
+      ShowFailure(w, FailureOf(Failed::InfoListNotFound));
+      return false;
+    case Located::LogCancelled:
+      return false;
+  }
+  return false;
 }
 
 bool WalkItems(WalkContext& w) {
@@ -471,21 +457,17 @@ bool WalkItems(WalkContext& w) {
     w.window.SetText(Ctl::txtMsg, EndStatus(run));
     return result;
   };
-  auto error_stop = [&] {
-    BringFormToFront(w.window, ctx.pump);
-    w.window.ShowMessage("エラーのため処理を中止しました", MsgButtons::OK, MsgIcon::Exclamation,
-                         std::string("処理エラー"));
+  // The walk stops after an error: what stopped it first, when it is to be told, then the stop.
+  auto error_stop = [&](std::optional<Failure> failure = std::nullopt) {
+    if (failure) ShowFailure(w, *failure);
+    ShowFailure(w, FailureOf(Failed::ErrorStop));
     result = false;
     return finish();
   };
 
   if (!w.log.BeginLog()) {
     // The log is the only record of what is deleted: the user decides whether to go on without.
-    BringFormToFront(w.window, ctx.pump);
-    if (w.window.ShowMessage(
-            "処理ログを書き込めません。\r\n" + run.LogFilePath + "\r\nログなしで続行しますか？",
-            MsgButtons::YesNo, MsgIcon::Exclamation, std::string("処理ログ"),
-            MsgDefault::Second) != MsgAnswer::Yes) {
+    if (ShowFailure(w, FailureOf(Failed::LogNotBegun, run.LogFilePath)) != MsgAnswer::Yes) {
       result = false;
       return finish();
     }
@@ -512,7 +494,7 @@ bool WalkItems(WalkContext& w) {
         case Located::Found:
           break;
         case Located::Failed:
-          return error_stop();
+          return error_stop(FailureOf(Failed::InfoListNotFound));
         case Located::LogCancelled:
           result = false;
           return finish();
@@ -525,11 +507,10 @@ bool WalkItems(WalkContext& w) {
     run.Judged.list_id = InfoListId(w);
     if (run.AddressChecks) run.Judged.key = ReadShownKey(w).value_or(std::string());
     const Judgement judged = JudgeItem(w);
+    if (judged.failure) ShowFailure(w, *judged.failure);
     if (run.StopRequested) return finish();
     if (judged.past_end()) {
-      BringFormToFront(w.window, ctx.pump);
-      w.window.ShowMessage("指定の終了日までの処理を完了しました。\r\n処理を終了します。",
-                           MsgButtons::OK, MsgIcon::Information, std::string("処理終了"));
+      ShowFailure(w, FailureOf(Failed::PastEnd));
       return finish();
     }
     after_deletion = false;
@@ -545,7 +526,7 @@ bool WalkItems(WalkContext& w) {
     }
     if (judged.target()) {
       if (!run.TestMode) {
-        if (!DeleteItem(w)) return error_stop();
+        if (std::optional<Failure> failed = DeleteItem(w)) return error_stop(std::move(failed));
         after_deletion = true;
       }
       ++run.TargetCount;
@@ -576,10 +557,11 @@ bool WalkItems(WalkContext& w) {
       case Moved::LibraryEnd:
         return finish();
       case Moved::TimedOut:
-        WritePageStructureAtFailure(w, "次の項目が表示されない");
-        return error_stop();
+        ShowFailure(w, FailureOf(Failed::NextItemNotShown));
+        result = false;
+        return finish();
       case Moved::InfoListLost:
-        return error_stop();
+        return error_stop(FailureOf(Failed::InfoListNotFound));
       case Moved::LogCancelled:
         result = false;
         return finish();

@@ -31,6 +31,7 @@ class JudgeFixture : public ViewerFixture {
     EXPECT_TRUE(Prepare());
     Verdict v;
     const Judgement judged = JudgeItem(walk());
+    if (judged.failure) ShowFailure(walk(), *judged.failure);  // as the walk tells it
     v.judged = judged.read();
     v.target = judged.target();
     v.past_end = judged.past_end();
