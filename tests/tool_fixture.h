@@ -13,6 +13,7 @@
 
 #include "common/text.h"
 #include "sim/sim_world.h"
+#include "simulated_tool.h"
 
 namespace trel::test {
 
@@ -78,9 +79,12 @@ class ToolFixture : public ::testing::Test {
       : docs(MakeTempDir()),
         world(DateTime{*DateFromYmd(2025, 3, 1), 9 * 3600 + 5 * 60 + 3}, docs) {}
 
-  void Start() { ASSERT_TRUE(world.StartTool()); }
-  Form1& form() { return world.tool->form; }
-  RunState& run() { return world.tool->run; }
+  void Start() {
+    tool = sim::AssembleTool(world);
+    ASSERT_TRUE(tool->form.Form_Load());
+  }
+  Form1& form() { return tool->form; }
+  RunState& run() { return tool->run; }
   sim::SimWindow& win() { return world.window; }
 
   std::vector<std::string> Titles() const {
@@ -126,6 +130,7 @@ class ToolFixture : public ::testing::Test {
 
   std::string docs;
   sim::SimWorld world;
+  std::unique_ptr<Tool> tool;  // the tool on the world, once started
 };
 
 }  // namespace trel::test

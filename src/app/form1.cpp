@@ -68,7 +68,13 @@ void Form1::WritePageStructureOnRequest() {
 void Form1::RecordPageTransitionsOnRequest(int presses) {
   if (!InitAutomation()) return;
   const AwakeWhileRunning awake(window_);
-  if (!CheckActivePhotosPage(w_) || !PrepareViewer(w_)) return;
+  // The start-up checks of a run: a failure is told as a run tells it, and nothing is recorded.
+  std::optional<Failure> failure = CheckActivePhotosPage(w_);
+  if (!failure) failure = PrepareViewer(w_);
+  if (failure) {
+    ShowFailure(w_, *failure);
+    return;
+  }
   const PageTrace trace = RecordPageTransitions(w_, presses);
   const std::string path =
       w_.log.WriteFileBesideLogs(kPageTracePrefix, ".json", PageTraceJson(trace));
@@ -267,9 +273,13 @@ void Form1::RunProcessing() {
 
 Form1::RunEnd Form1::CheckAndWalk() {
   const AwakeWhileRunning awake(window_);
-  if (!CheckActivePhotosPage(w_)) return RunEnd::Failed;
+  auto failed = [this](const Failure& failure) {
+    ShowFailure(w_, failure);
+    return RunEnd::Failed;
+  };
+  if (const auto failure = CheckActivePhotosPage(w_)) return failed(*failure);
   if (run_.StopRequested) return RunEnd::Stopped;
-  if (!PrepareViewer(w_)) return RunEnd::Failed;
+  if (const auto failure = PrepareViewer(w_)) return failed(*failure);
   if (run_.StopRequested) return RunEnd::Stopped;
   window_.SetText(Ctl::txtMsg, "処理開始!!");
   if (!WalkItems(w_)) return RunEnd::Failed;

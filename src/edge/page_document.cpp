@@ -20,8 +20,8 @@ bool edIsStandInDocument(uia::UiaContext& ctx, const uia::ElementRef& document) 
 bool edAwaitPageDocument(uia::UiaContext& ctx, const page::PageIds& ids,
                          const uia::ElementRef& window, uia::ElementRef& document) {
   if (!edIsStandInDocument(ctx, document)) return true;
-  const WaitTime start = ctx.clock.WaitClock();
-  while (uia::TimeRemains(ctx.clock, start, ctx.DefaultWait, uia::Within::NotOver)) {
+  bool found = false;
+  auto look = [&] {
     uia::PauseAndPump(ctx, 100ms);
     // The stand-in stops answering when the page's document comes: only an element that answers
     // and is no stand-in is taken.
@@ -29,10 +29,12 @@ bool edAwaitPageDocument(uia::UiaContext& ctx, const page::PageIds& ids,
     if (edGetDocument(ctx, ids, window, again) && again->CurrentName().ok() &&
         !edIsStandInDocument(ctx, again)) {
       document = again;
-      return true;
+      found = true;
     }
-  }
-  return false;
+    return true;
+  };
+  return uia::PollUntil(ctx.clock, ctx.DefaultWait, uia::TimeRemainsNotOver,
+                        [&] { return found; }, look) == uia::PollEnd::Met;
 }
 
 }  // namespace trel::edge

@@ -1,8 +1,8 @@
 // Code page 932 text, as Japanese Windows writes its ANSI text, and files on the local disk.
 #pragma once
 
-#include "walk/file_appender.h"
-#include "walk/text_encoding.h"
+#include "common/file_appender.h"
+#include "common/text_encoding.h"
 
 namespace trel::sim {
 

@@ -10,13 +10,4 @@ SimEdge& SimWorld::OpenEdge(SimBrowser browser, std::vector<SimItem> items) {
   return *edge;
 }
 
-Platform SimWorld::platform() {
-  return Platform{tree.factory(), clock, clock, window, shell, encoding, files};
-}
-
-bool SimWorld::StartTool() {
-  tool = std::make_unique<Tool>(platform());
-  return tool->form.Form_Load();
-}
-
 }  // namespace trel::sim

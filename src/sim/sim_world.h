@@ -1,11 +1,10 @@
-// The whole tool on simulated backends: clock, tree, Edge with a library, window, shell, files.
+// The simulated backends together: clock, tree, Edge with a library, window, shell, files.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/tool.h"
 #include "sim/sim_clock.h"
 #include "sim/sim_edge.h"
 #include "sim/sim_shell.h"
@@ -21,10 +20,6 @@ class SimWorld {
 
   // Opens Edge on a library (the first item is the one open).
   SimEdge& OpenEdge(SimBrowser browser, std::vector<SimItem> items);
-  // Starts the tool (Form_Load); false when it ended at once.
-  bool StartTool();
-
-  Platform platform();
 
   SimClock clock;
   SimTree tree;
@@ -33,7 +28,6 @@ class SimWorld {
   Cp932Encoding encoding;
   LocalFiles files;
   std::unique_ptr<SimEdge> edge;
-  std::unique_ptr<Tool> tool;
 };
 
 }  // namespace trel::sim

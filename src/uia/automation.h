@@ -90,7 +90,7 @@ inline bool SameRuntimeId(const RuntimeId& a, const RuntimeId& b) {
 
 // A value and the status of the call that produced it.
 template <class T>
-struct Result {
+struct [[nodiscard]] Result {
   Status status = kOk;
   T value{};
   bool ok() const { return Succeeded(status); }

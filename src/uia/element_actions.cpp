@@ -60,23 +60,22 @@ bool uiWaitPattern(UiaContext& ctx, const ElementRef& element, int32_t availabil
   const bool* flag = std::get_if<bool>(&available.value);
   if (flag == nullptr || !*flag) return false;
   bool enabled = IsEnabled(element);
-  PollUntil(
-      ctx.clock, 1s, Within::Under, [&] { return enabled; },
+  const PollEnd enabling = PollUntil(
+      ctx.clock, 1s, TimeRemainsUnder, [&] { return enabled; },
       [&] {
         PauseAndPump(ctx);
         enabled = IsEnabled(element);
         return true;
       });
-  if (!enabled) return false;
+  if (enabling != PollEnd::Met) return false;
   out = AskPattern(element, pattern_id);
-  PollUntil(
-      ctx.clock, 1s, Within::Under, [&] { return out != nullptr; },
-      [&] {
-        PauseAndPump(ctx);
-        out = AskPattern(element, pattern_id);
-        return true;
-      });
-  return out != nullptr;
+  return PollUntil(
+             ctx.clock, 1s, TimeRemainsUnder, [&] { return out != nullptr; },
+             [&] {
+               PauseAndPump(ctx);
+               out = AskPattern(element, pattern_id);
+               return true;
+             }) == PollEnd::Met;
 }
 
 bool uiNextSibling(UiaContext& ctx, ElementRef& out, const ElementRef& start, int16_t steps) {
@@ -98,17 +97,17 @@ bool uiPollAlive(UiaContext& ctx, const ElementRef& element, std::chrono::millis
                  std::chrono::milliseconds interval) {
   auto answers = [&] { return element && element->CurrentName().ok(); };
   bool alive = answers();
-  bool settled = false;
-  PollUntil(
-      ctx.clock, limit, Within::Under, [&] { return settled; },
+  const WaitTime start = ctx.clock.WaitClock();
+  const PollEnd end = PollUntil(
+      ctx.clock, start, limit, TimeRemainsUnder, [&] { return alive; },
       [&] {
-        // The pause follows every look within the limit, a live answer's too.
         ctx.clock.Sleep(interval);
-        settled = alive;
-        if (!alive) alive = answers();
+        alive = answers();
         return true;
       });
-  return alive;
+  // The pause follows every look within the limit, a live answer's too.
+  if (end == PollEnd::Met && TimeRemainsUnder(ctx.clock, start, limit)) ctx.clock.Sleep(interval);
+  return end == PollEnd::Met;
 }
 
 std::optional<std::string> uiValueText(const ElementRef& element) {

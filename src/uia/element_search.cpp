@@ -82,14 +82,13 @@ bool uiWaitAlive(UiaContext& ctx, const ElementRef& target, std::chrono::millise
   if (!target) return false;
   bool alive = Answers(target);
   if (alive) return true;
-  PollUntil(
-      ctx.clock, wait, Within::Under, [&] { return alive; },
-      [&] {
-        PauseAndPump(ctx);
-        alive = Answers(target);
-        return true;
-      });
-  return alive;
+  return PollUntil(
+             ctx.clock, wait, TimeRemainsUnder, [&] { return alive; },
+             [&] {
+               PauseAndPump(ctx);
+               alive = Answers(target);
+               return true;
+             }) == PollEnd::Met;
 }
 
 bool uiWaitAlive(UiaContext& ctx, const ElementListRef& target, std::chrono::milliseconds wait) {
@@ -108,10 +107,10 @@ bool uiFindElement(UiaContext& ctx, ElementRef& out, const Criteria& criteria, T
   if (!uiWaitAlive(ctx, parent, 1s)) return false;
   ConditionRef condition = uiBuildCondition(ctx, criteria);
   if (!condition) return false;
-  const bool answered = PollUntil(
-      ctx.clock, limit, Within::Under, [&] { return out != nullptr; },
+  const PollEnd found = PollUntil(
+      ctx.clock, limit, TimeRemainsUnder, [&] { return out != nullptr; },
       [&] { return SearchAgain(ctx, out, [&] { return parent->FindFirst(scope, condition); }); });
-  if (!answered) return false;
+  if (found != PollEnd::Met) return false;
   return uiWaitAlive(ctx, out, 1s);
 }
 
@@ -126,10 +125,11 @@ bool uiFindElements(UiaContext& ctx, ElementListRef& out, const Criteria& criter
     auto length = out->Length();
     return length.ok() && length.value > 0;
   };
-  const bool answered = PollUntil(ctx.clock, limit, Within::NotOver, not_empty, [&] {
+  const PollEnd found = PollUntil(ctx.clock, limit, TimeRemainsNotOver, not_empty, [&] {
     return SearchAgain(ctx, out, [&] { return parent->FindAll(scope, condition); });
   });
-  if (!answered) return false;
+  // A list that stays empty is an answer too: the caller counts it.
+  if (found == PollEnd::GaveUp) return false;
   return uiWaitAlive(ctx, out, 1s);
 }
 

@@ -8,34 +8,46 @@
 
 namespace trel::uia {
 
-// How the time passed since a wait began is held against its limit.
-enum class Within {
-  Under,    // time remains while less than the limit has passed
-  NotOver,  // time remains until more than the limit has passed
-};
+// Whether time remains for a wait that began at `start` and may last `limit`. The tool's waits
+// hold the time passed against their limit by one of two rules, each decided here.
+using TimeRule = bool (*)(Clock& clock, WaitTime start, std::chrono::microseconds limit);
 
-// Whether time remains for a wait that began at `start`.
-inline bool TimeRemains(Clock& clock, WaitTime start, std::chrono::microseconds limit,
-                        Within within) {
-  const std::chrono::microseconds passed = Elapsed(clock, start);
-  return within == Within::Under ? passed < limit : passed <= limit;
+// Time remains while less than the limit has passed: the searches and the element waits.
+inline bool TimeRemainsUnder(Clock& clock, WaitTime start, std::chrono::microseconds limit) {
+  return Elapsed(clock, start) < limit;
+}
+
+// Time remains until more than the limit has passed: a list search and the walk's wait for the
+// next item.
+inline bool TimeRemainsNotOver(Clock& clock, WaitTime start, std::chrono::microseconds limit) {
+  return Elapsed(clock, start) <= limit;
 }
 
 // The pause between two looks, 10 ms unless said, letting the window's events through (a click
 // on End).
 void PauseAndPump(UiaContext& ctx, std::chrono::milliseconds pause = std::chrono::milliseconds(10));
 
+// How a wait ended: a look found what it waited for (the last look before the time ran out
+// included), the time ran out first, or a look gave up.
+enum class PollEnd { Met, TimedOut, GaveUp };
+
 // While time remains (checked first) and `done()` is false, calls `again()`, which makes the next
-// look (after its own pause) and returns false to give up. False when `again` gave up; true when
-// the wait ended with `done()` or out of time. `done` tells what the last look found.
+// look (after its own pause) and returns false to give up. `done` tells what the last look found.
 template <class Done, class Again>
-bool PollUntil(Clock& clock, std::chrono::microseconds limit, Within within, Done done,
-               Again again) {
-  const WaitTime start = clock.WaitClock();
-  while (TimeRemains(clock, start, limit, within) && !done()) {
-    if (!again()) return false;
+[[nodiscard]] PollEnd PollUntil(Clock& clock, WaitTime start, std::chrono::microseconds limit,
+                                TimeRule remains, Done done, Again again) {
+  while (remains(clock, start, limit)) {
+    if (done()) return PollEnd::Met;
+    if (!again()) return PollEnd::GaveUp;
   }
-  return true;
+  return done() ? PollEnd::Met : PollEnd::TimedOut;
+}
+
+// The same for a wait that begins now.
+template <class Done, class Again>
+[[nodiscard]] PollEnd PollUntil(Clock& clock, std::chrono::microseconds limit, TimeRule remains,
+                                Done done, Again again) {
+  return PollUntil(clock, clock.WaitClock(), limit, remains, done, again);
 }
 
 }  // namespace trel::uia

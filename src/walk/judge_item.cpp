@@ -8,7 +8,6 @@
 #include "uia/element_search.h"
 #include "walk/date_text.h"
 #include "walk/log_row.h"
-#include "walk/page_structure.h"
 #include "walk/text_before.h"
 
 namespace trel {
@@ -336,9 +335,7 @@ Judgement JudgeItem(WalkContext& w) {
   if (verdict.kind == Kind::Target) {
     info.Action = std::string(w.run.TestMode ? kActionTest : kActionReal);
   } else if (verdict.kind == Kind::Unreadable) {
-    const std::string text = "情報リストの要素取得に失敗しました。";
-    WritePageStructureAtFailure(w, text);
-    w.window.ShowMessage(text, MsgButtons::OK, MsgIcon::Information, std::string("処理エラー"));
+    judgement.failure = FailureOf(Failed::InfoListUnread);
   }
   judgement.row = BuildRow(info);
   return judgement;

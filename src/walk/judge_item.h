@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
+#include "walk/failure.h"
 #include "walk/verdict.h"
 #include "walk/walk_context.h"
 
@@ -20,8 +22,10 @@ struct Judgement {
   bool target() const { return verdict.kind == Verdict::Kind::Target; }
   // The item is older than the range's oldest date: the walk is over.
   bool past_end() const { return verdict.kind == Verdict::Kind::PastEnd; }
-  // False when the panel could not be read; the user has been told.
+  // False when the panel could not be read; `failure` says so.
   bool read() const { return verdict.kind != Verdict::Kind::Unreadable; }
+  // What the person is to be told before the item's row is written, when anything.
+  std::optional<Failure> failure;
 };
 
 // Reads the rows under elmInfoList into a new record of RunItems and judges the item.

@@ -7,6 +7,7 @@
 #include "common/json.h"
 #include "common/text.h"
 #include "edge/edge_locator.h"
+#include "edge/photos_page_names.h"
 #include "uia/control_types.h"
 #include "uia/element_actions.h"
 #include "uia/element_search.h"
@@ -51,9 +52,9 @@ class StructureWriter {
     if ((type_id == uia::kGroup && cls == ids.viewer_class) ||
         (type_id == uia::kWindow && depth > 0 && in_document_))
       names = true;
-    const bool photos_title = type_id == uia::kWindow && Contains(name, ids.photos_title_suffix);
-    const bool photos_document = photos && type_id == uia::kDocument &&
-                                 (name.starts_with(ids.photo) || name.starts_with(ids.video));
+    const bool photos_title = type_id == uia::kWindow && edge::IsPhotosWindowTitle(name, ids);
+    const bool photos_document =
+        photos && type_id == uia::kDocument && edge::IsItemDocumentName(name, ids);
     photos = photos || photos_title;
 
     Indent(depth);
@@ -173,7 +174,7 @@ std::string PageStructureJson(WalkContext& w, std::string_view reason) {
         auto window = windows->GetElement(i);
         if (!window.ok() || !window.value) continue;
         edge_windows.push_back(window.value);
-        if (!photos_window && Contains(NameOf(window.value), w.ids.photos_title_suffix))
+        if (!photos_window && edge::IsPhotosWindowTitle(NameOf(window.value), w.ids))
           photos_window = window.value;
       }
     }
@@ -224,6 +225,7 @@ std::string WritePageStructure(WalkContext& w, std::string_view reason) {
 }
 
 void WritePageStructureAtFailure(WalkContext& w, std::string_view reason) {
+  // A file that cannot be written leaves the stop as it is: the message says what went wrong.
   if (w.log.LogOptionOn()) (void)WritePageStructure(w, reason);
 }
 

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "common/clock.h"
+#include "common/file_appender.h"
 #include "common/special_folder.h"
-#include "walk/file_appender.h"
+#include "common/text_encoding.h"
 #include "walk/run_state.h"
-#include "walk/text_encoding.h"
 
 namespace trel {
 
@@ -20,9 +20,9 @@ class ProcessingLog {
 
   // Fixes the run's log path and writes the header. False when the log option is on and the
   // header could not be written.
-  bool BeginLog();
+  [[nodiscard]] bool BeginLog();
   // Appends the line and CR LF while the log option is on; true also when it is off.
-  bool WriteLogLine(const std::string& line);
+  [[nodiscard]] bool WriteLogLine(const std::string& line);
   // Writes nothing more until the next BeginLog, as if the log option were off (the user chose to
   // go on without a log that cannot be written).
   void GoOnWithoutLog() { without_log_ = true; }

@@ -3,14 +3,13 @@
 #include <optional>
 
 #include "common/text.h"
-#include "common/window_helper.h"
 #include "edge/edge_locator.h"
 #include "edge/page_document.h"
 #include "edge/page_ids.h"
+#include "edge/photos_page_names.h"
 #include "uia/element_actions.h"
 #include "uia/element_search.h"
 #include "walk/minimized_edge.h"
-#include "walk/page_structure.h"
 
 namespace trel {
 
@@ -27,23 +26,9 @@ std::string NameOrEmpty(const ElementRef& element) {
   return name.ok() ? name.value : std::string();
 }
 
-// The title suffix, found from the third character on.
-bool ShowsPhotos(const std::string& name, const page::PageIds& ids) {
-  const std::size_t from = ByteOffsetOfChar(name, 2);
-  if (from >= name.size()) return false;
-  return name.find(ids.photos_title_suffix, from) != std::string::npos;
-}
-
-// The page's elements could not be found: the page's structure is written out first.
-bool ProcessingError(WalkContext& w, const std::string& text) {
-  WritePageStructureAtFailure(w, text);
-  w.window.ShowMessage(text, MsgButtons::OK, MsgIcon::Information, std::string("処理エラー"));
-  return false;
-}
-
 }  // namespace
 
-bool CheckActivePhotosPage(WalkContext& w) {
+std::optional<Failure> CheckActivePhotosPage(WalkContext& w) {
   auto& ctx = w.uia;
   auto& elm = w.run.elm;
   elm.elmEdgeWindow.reset();
@@ -57,59 +42,45 @@ bool CheckActivePhotosPage(WalkContext& w) {
   }
   ElementRef first;
   if (listed && edge::edFirstEdgeWindow(ctx, w.ids, first, list)) {
-    if (ShowsPhotos(NameOrEmpty(first), w.ids)) {
+    if (edge::IsPhotosWindowTitle(NameOrEmpty(first), w.ids)) {
       elm.elmEdgeWindow = first;
-      return true;
+      return std::nullopt;
     }
     auto count = list->Length();
     for (int32_t i = 0; count.ok() && i < count.value; ++i) {
       auto window = list->GetElement(i);
       if (!window.ok() || !window.value) continue;
-      if (ShowsPhotos(NameOrEmpty(window.value), w.ids)) {
+      if (edge::IsPhotosWindowTitle(NameOrEmpty(window.value), w.ids)) {
         elm.elmEdgeWindow = window.value;
         break;
       }
     }
-    if (elm.elmEdgeWindow) return true;
+    if (elm.elmEdgeWindow) return std::nullopt;
   }
-  const std::string text = "EdgeのアクティブページがGoogleフォトではありません。";
-  WritePageStructureAtFailure(w, text);
-  BringFormToFront(w.window, ctx.pump);
-  w.window.ShowMessage(text, MsgButtons::OK, MsgIcon::Information,
-                       std::string("フォト　ページエラー"));
-  return false;
+  return FailureOf(Failed::NotPhotosPage);
 }
 
-bool PrepareViewer(WalkContext& w) {
+std::optional<Failure> PrepareViewer(WalkContext& w) {
   auto& ctx = w.uia;
   auto& elm = w.run.elm;
   // A minimised window's page does not move on; nothing of it is read.
-  if (RefuseMinimizedEdge(w)) return false;
-  const std::string document_error = "EdgeのDocument要素の取得に失敗しました。";
+  if (EdgeMinimized(w)) return FailureOf(Failed::EdgeMinimized);
   if (!edge::edGetDocument(ctx, w.ids, elm.elmEdgeWindow, elm.elmDocument))
-    return ProcessingError(w, document_error);
+    return FailureOf(Failed::NoDocument);
   // The first question to a page after Edge opens wakes its accessibility.
   if (!edge::edAwaitPageDocument(ctx, w.ids, elm.elmEdgeWindow, elm.elmDocument))
-    return ProcessingError(w, document_error);
-  // The document's name starts with the kind of the item the viewer shows.
-  const std::string document_name = NameOrEmpty(elm.elmDocument);
-  if (!document_name.starts_with(w.ids.photo) && !document_name.starts_with(w.ids.video)) {
-    BringFormToFront(w.window, ctx.pump);
-    w.window.ShowMessage("開始動画、または開始写真が正しく選択されていません。\r\n現在の選択：" +
-                             NameOrEmpty(elm.elmDocument),
-                         MsgButtons::OK, MsgIcon::Information, std::string("選択エラー"));
-    return false;
-  }
-  const std::string elements_error = "写真・動画ページの要素が取得できませんでした。";
+    return FailureOf(Failed::NoDocument);
+  if (!edge::IsItemDocumentName(NameOrEmpty(elm.elmDocument), w.ids))
+    return FailureOf(Failed::NotAnItem, NameOrEmpty(elm.elmDocument));
   if (!uia::uiFindElement(ctx, elm.elmViewer,
                           {.control_type = uia::kGroup, .class_name = w.ids.viewer_class},
                           TreeScope::Subtree, elm.elmDocument, 1s))
-    return ProcessingError(w, elements_error);
+    return FailureOf(Failed::NoViewerParts);
   if (!uia::uiFindElement(
           ctx, elm.elmViewerToolbar,
           {.control_type = uia::kMenuBar, .class_name = w.ids.viewer_menu_bar_class},
           TreeScope::Children, elm.elmViewer, 1s))
-    return ProcessingError(w, elements_error);
+    return FailureOf(Failed::NoViewerParts);
   ElementRef panel_open;
   if (!uia::uiFindElement(ctx, panel_open,
                           {.control_type = uia::kText, .class_name = w.ids.info_panel_open_class},
@@ -120,17 +91,17 @@ bool PrepareViewer(WalkContext& w) {
                        .control_type = uia::kButton,
                        .class_name = w.ids.info_button_class},
                       TreeScope::Subtree, elm.elmViewerToolbar))
-      return ProcessingError(w, "情報を開くボタンの押下に失敗しました。");
+      return FailureOf(Failed::InfoNotOpened);
   }
   if (!uia::uiFindElement(ctx, elm.elmNextButton,
                           {.name = w.ids.next_button_name, .control_type = uia::kButton},
                           TreeScope::Subtree, elm.elmViewer, 1s))
-    return ProcessingError(w, "「次の写真を表示」のボタンが取得できませんでした。");
+    return FailureOf(Failed::NoNextButton);
   if (!uia::uiFindElement(ctx, elm.elmTrashButton,
                           {.name = w.ids.trash_button_name, .control_type = uia::kButton},
                           TreeScope::Children, elm.elmViewerToolbar, 1s))
-    return ProcessingError(w, "「ゴミ箱に移動」のボタンが取得できませんでした。");
-  return true;
+    return FailureOf(Failed::NoTrashButton);
+  return std::nullopt;
 }
 
 }  // namespace trel

@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "common/text.h"
-#include "common/window_helper.h"
 #include "edge/page_ids.h"
 #include "uia/element_actions.h"
 #include "uia/element_search.h"
 #include "uia/polling.h"
+#include "walk/failure.h"
 #include "walk/judge_item.h"
 #include "walk/log_row.h"
 #include "walk/minimized_edge.h"
-#include "walk/page_structure.h"
 #include "walk/shown_item.h"
 
 namespace trel {
@@ -30,27 +29,12 @@ bool FindDetails(WalkContext& w, ElementRef& out) {
                             TreeScope::Subtree, w.run.elm.elmViewer, 1s);
 }
 
-constexpr const char* kPressWithheld =
-    "表示中の項目が判定した項目と異なるため、ゴミ箱に移動しませんでした。";
-
-bool DeletionFailed(WalkContext& w, const std::string& text) {
-  WritePageStructureAtFailure(w, text);
-  BringFormToFront(w.window, w.uia.pump);
-  w.window.ShowMessage(text, MsgButtons::OK, MsgIcon::Information, std::string("削除エラー"));
-  return false;
-}
-
 // Writes a row of the log. While the log is on and the row cannot be written (a spreadsheet that
 // holds the file open, a full disk), asks the person to free the file and try again; false when
 // they cancel, which ends the walk: nothing more goes to the trash without its record.
 bool WriteRowOrAsk(WalkContext& w, const std::string& line) {
   while (!w.log.WriteLogLine(line)) {
-    BringFormToFront(w.window, w.uia.pump);
-    if (w.window.ShowMessage("処理ログに書き込めません。\r\n" + w.run.LogFilePath +
-                                 "\r\nファイルを開いているアプリケーションを閉じてから［再試行］を"
-                                 "押してください。［キャンセル］で処理を中止します。",
-                             MsgButtons::RetryCancel, MsgIcon::Exclamation,
-                             std::string("処理ログ")) != MsgAnswer::Retry)
+    if (ShowFailure(w, FailureOf(Failed::LogRowNotWritten, w.run.LogFilePath)) != MsgAnswer::Retry)
       return false;
   }
   return true;
@@ -189,22 +173,21 @@ bool StillShowsJudged(WalkContext& w) {
 }
 
 // Moves the item shown to the trash and confirms the page's dialog, if the page still shows the
-// item that was judged.
-bool DeleteItem(WalkContext& w) {
+// item that was judged; what stopped it, if anything did.
+std::optional<Failure> DeleteItem(WalkContext& w) {
   auto& ctx = w.uia;
   auto& elm = w.run.elm;
   if (!uia::uiPollAlive(ctx, elm.elmTrashButton, 5s, 25ms))
-    return DeletionFailed(w, "「ゴミ箱に移動」のボタンが5秒以内にEnableになりませんでした。");
+    return FailureOf(Failed::TrashNotEnabled);
   // The page is checked between the wait for the button and the call that presses it.
   switch (uia::uiPressChecked(ctx, elm.elmTrashButton, [&w] { return StillShowsJudged(w); })) {
     case uia::PressOutcome::NotPressable:
-      return DeletionFailed(w, "「ゴミ箱に移動」のボタン押下に失敗しました。");
+      return FailureOf(Failed::TrashNotPressed);
     case uia::PressOutcome::Withheld:
-      return DeletionFailed(w, kPressWithheld);
+      return FailureOf(Failed::PressWithheld);
     case uia::PressOutcome::Pressed:
       break;
   }
-  const std::string confirm_failed = "確認ダイアログ「ゴミ箱に移動」のボタン押下に失敗しました。";
   ElementRef dialog;
   ElementRef confirm;
   if (!uia::uiFindElement(ctx, dialog,
@@ -213,7 +196,7 @@ bool DeleteItem(WalkContext& w) {
       !uia::uiFindElement(ctx, confirm,
                           {.name = w.ids.trash_button_name, .control_type = uia::kButton},
                           TreeScope::Children, dialog, 1s))
-    return DeletionFailed(w, confirm_failed);
+    return FailureOf(Failed::ConfirmNotPressed);
   // The page carries out a press later, on whatever item it shows by then, and the dialog holds
   // the page still until it is answered: the address read now names the item the deletion would
   // take. Another item's dialog is dismissed (left open when it has no cancel button).
@@ -223,10 +206,10 @@ bool DeleteItem(WalkContext& w) {
                            {.name = w.ids.trash_cancel_name, .control_type = uia::kButton},
                            TreeScope::Children, dialog, 1s))
       (void)uia::uiPress(ctx, cancel);  // the message below says what happened either way
-    return DeletionFailed(w, kPressWithheld);
+    return FailureOf(Failed::PressWithheld);
   }
-  if (!uia::uiPress(ctx, confirm)) return DeletionFailed(w, confirm_failed);
-  return true;
+  if (!uia::uiPress(ctx, confirm)) return FailureOf(Failed::ConfirmNotPressed);
+  return std::nullopt;
 }
 
 // The next button would act now (the item shown has one after it).
@@ -259,28 +242,22 @@ Located Locate(WalkContext& w, bool& stepped, PanelMarks* shown_back) {
   auto& ctx = w.uia;
   auto& elm = w.run.elm;
   stepped = false;
-  auto fail = [&w] {
-    const std::string text = "情報リストの基準要素の取得に失敗しました。";
-    WritePageStructureAtFailure(w, text);
-    w.window.ShowMessage(text, MsgButtons::OK, MsgIcon::Information, std::string("処理エラー"));
-    return Located::Failed;
-  };
   ElementRef details;
   if (!FindDetails(w, details)) {
     if (!WriteRowOrAsk(w, RetryLine())) return Located::LogCancelled;
     if (!uia::uiFindElement(ctx, elm.elmPrevButton,
                             {.name = w.ids.prev_button_name, .control_type = uia::kButton},
                             TreeScope::Subtree, elm.elmViewer, 1s))
-      return fail();
-    if (!uia::uiPress(ctx, elm.elmPrevButton)) return fail();
+      return Located::Failed;
+    if (!uia::uiPress(ctx, elm.elmPrevButton)) return Located::Failed;
     stepped = true;
     ctx.clock.Sleep(200ms);
     if (shown_back) *shown_back = MarksOfPanelShown(w);
-    if (!uia::uiPress(ctx, elm.elmNextButton)) return fail();
+    if (!uia::uiPress(ctx, elm.elmNextButton)) return Located::Failed;
     ctx.clock.Sleep(200ms);
-    if (!FindDetails(w, details)) return fail();
+    if (!FindDetails(w, details)) return Located::Failed;
   }
-  if (!uia::uiNextSibling(ctx, elm.elmInfoList, details, 1)) return fail();
+  if (!uia::uiNextSibling(ctx, elm.elmInfoList, details, 1)) return Located::Failed;
   return Located::Found;
 }
 
@@ -324,14 +301,14 @@ std::optional<std::string> AwaitAnotherKey(WalkContext& w, WaitTime t0,
   while (true) {
     std::optional<std::string> key = ReadShownKey(w);
     if (key && *key != judged_key) return key;
-    if (!uia::TimeRemains(ctx.clock, start, 1s, uia::Within::Under) ||
-        !uia::TimeRemains(ctx.clock, t0, ctx.DefaultWait, uia::Within::NotOver))
+    if (!uia::TimeRemainsUnder(ctx.clock, start, 1s) ||
+        !uia::TimeRemainsNotOver(ctx.clock, t0, ctx.DefaultWait))
       return std::nullopt;
     uia::PauseAndPump(ctx, 25ms);
   }
 }
 
-// Waits, from `t0`, for the viewer to leave the item judged last, and locates the next item's
+// The wait, from `t0`, for the viewer to leave the item judged last, which locates the next item's
 // info list. A failed read of the old list is not proof: the viewer has moved on only once the
 // info list found is another element than the one judged, and the viewer shows no other panel
 // beside it, and it is not the panel of an item that a step back and forth showed again (by its
@@ -340,19 +317,23 @@ std::optional<std::string> AwaitAnotherKey(WalkContext& w, WaitTime t0,
 // deletion, the item kept last shown again is the end of the library: named by the address, or
 // read by its date and file rows with nothing after it. `stepped` is set when the walk steps back
 // and forth on the way.
-Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0, SeenItems& seen,
-                      bool& stepped) {
-  auto& ctx = w.uia;
-  auto& elm = w.run.elm;
-  // The list the walk waits to see go; none when the next look should locate again at once.
-  ElementRef waiting_on = elm.elmInfoList;
-  AddressWatch watch(seen.judged_key);
-  while (true) {
-    if (!uia::TimeRemains(ctx.clock, t0, ctx.DefaultWait, uia::Within::NotOver))
-      return Moved::TimedOut;
+class NextItemWait {
+ public:
+  NextItemWait(WalkContext& walk, bool deleted, SeenItems& seen_items, bool& stepped_on_the_way)
+      : w(walk),
+        ctx(walk.uia),
+        elm(walk.run.elm),
+        after_deletion(deleted),
+        seen(seen_items),
+        stepped(stepped_on_the_way),
+        waiting_on(elm.elmInfoList),
+        watch(seen_items.judged_key) {}
+
+  // One look at the page, after a pause: how the wait ends, or none to look again.
+  std::optional<Moved> Look(WaitTime t0) {
     uia::PauseAndPump(ctx, 25ms);
     const bool looked = w.run.AddressChecks && watch.Look(w, false);
-    if (waiting_on && uia::uiPollAlive(ctx, waiting_on, 0ms, 25ms)) continue;
+    if (waiting_on && uia::uiPollAlive(ctx, waiting_on, 0ms, 25ms)) return std::nullopt;
     if (w.run.AddressChecks && !looked) watch.Look(w, true);
     uia::PauseAndPump(ctx);
     // After the last remaining item went to the trash the page leaves the viewer.
@@ -380,39 +361,41 @@ Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0, SeenItem
     ElementRef heading;
     const int32_t headings = DetailsHeadings(w, heading);
     waiting_on = headings > 1 ? elm.elmInfoList : nullptr;
-    if (headings != 1) continue;
+    if (headings != 1) return std::nullopt;
     const uia::RuntimeId id = InfoListId(w);
-    if (id.empty()) continue;  // not known to be another list: look again
+    if (id.empty()) return std::nullopt;  // not known to be another list: look again
     waiting_on = elm.elmInfoList;
     // With no id of the judged list, only the check before a deletion can tell them apart.
-    if (!w.run.Judged.list_id.empty() && uia::SameRuntimeId(id, w.run.Judged.list_id)) continue;
+    if (!w.run.Judged.list_id.empty() && uia::SameRuntimeId(id, w.run.Judged.list_id))
+      return std::nullopt;
     // A list of an item the page has since left by itself: wait for it to go.
-    if (w.run.AddressChecks && watch.Left(id)) continue;
+    if (w.run.AddressChecks && watch.Left(id)) return std::nullopt;
     PanelMarks marks;
     if (after_deletion || !seen.lingering.empty()) {
       marks = ReadPanelMarks(w, elm.elmInfoList);
       if (marks == PanelMarks{}) {
         waiting_on = nullptr;  // a list that no longer answers tells nothing: look again
-        continue;
+        return std::nullopt;
       }
     }
     std::optional<std::string> key;
     if (w.run.AddressChecks) {
       key = ReadShownKey(w);
       if (!key || *key == seen.judged_key) {
-        if (seen.Lingering(marks)) continue;  // still an item of a step: wait for it to go
+        if (seen.Lingering(marks))
+          return std::nullopt;  // still an item of a step: wait for it to go
         // The address has not moved on yet: give it a moment, then look at the page afresh.
         if (!AwaitAnotherKey(w, t0, seen.judged_key))
           w.run.AddressChecks = false;  // the address does not follow the viewer
         waiting_on = nullptr;
-        continue;
+        return std::nullopt;
       }
     }
     if (key && seen.all_keys.count(*key) != 0) {
       // The page shows an item already judged: the item kept last again, after the last item
       // went to the trash, is the end of the library; any other is a step's and will go.
       if (after_deletion && seen.kept && *key == seen.kept_key) return Moved::LibraryEnd;
-      continue;
+      return std::nullopt;
     }
     // The item kept last read again with nothing after it is the end of the library too, whatever
     // the address says: an address that lags may still name another item. (An item that merely
@@ -420,9 +403,34 @@ Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0, SeenItem
     // same upload twice at the very end, is left alone.)
     if (after_deletion && seen.kept && marks == seen.kept_marks && !NextButtonActs(w))
       return Moved::LibraryEnd;
-    if (seen.Lingering(marks)) continue;  // a panel left over: wait for it to go
+    if (seen.Lingering(marks)) return std::nullopt;  // a panel left over: wait for it to go
     return Moved::Next;
   }
+
+ private:
+  WalkContext& w;
+  uia::UiaContext& ctx;
+  ViewerElements& elm;
+  const bool after_deletion;
+  SeenItems& seen;
+  bool& stepped;
+  // The list the walk waits to see go; none when the next look should locate again at once.
+  ElementRef waiting_on;
+  AddressWatch watch;
+};
+
+Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0, SeenItems& seen,
+                      bool& stepped) {
+  NextItemWait wait(w, after_deletion, seen, stepped);
+  std::optional<Moved> moved;
+  const uia::PollEnd end = uia::PollUntil(
+      w.uia.clock, t0, w.uia.DefaultWait, uia::TimeRemainsNotOver,
+      [&moved] { return moved.has_value(); },
+      [&] {
+        moved = wait.Look(t0);
+        return true;
+      });
+  return end == uia::PollEnd::Met ? *moved : Moved::TimedOut;
 }
 
 std::string ItemStatus(int64_t n, int64_t targets, const ItemInfo& info) {
@@ -443,7 +451,16 @@ bool LocateInfoList(WalkContext& w) {
 }
 
 bool LocateInfoList(WalkContext& w, bool& stepped, PanelMarks* shown_back) {
-  return Locate(w, stepped, shown_back) == Located::Found;
+  switch (Locate(w, stepped, shown_back)) {
+    case Located::Found:
+      return true;
+    case Located::Failed:
+      ShowFailure(w, FailureOf(Failed::InfoListNotFound));
+      return false;
+    case Located::LogCancelled:
+      return false;
+  }
+  return false;
 }
 
 bool WalkItems(WalkContext& w) {
@@ -454,21 +471,17 @@ bool WalkItems(WalkContext& w) {
     w.window.SetText(Ctl::txtMsg, EndStatus(run));
     return result;
   };
-  auto error_stop = [&] {
-    BringFormToFront(w.window, ctx.pump);
-    w.window.ShowMessage("エラーのため処理を中止しました", MsgButtons::OK, MsgIcon::Exclamation,
-                         std::string("処理エラー"));
+  // The walk stops after an error: what stopped it first, when it is to be told, then the stop.
+  auto error_stop = [&](std::optional<Failure> failure = std::nullopt) {
+    if (failure) ShowFailure(w, *failure);
+    ShowFailure(w, FailureOf(Failed::ErrorStop));
     result = false;
     return finish();
   };
 
   if (!w.log.BeginLog()) {
     // The log is the only record of what is deleted: the user decides whether to go on without.
-    BringFormToFront(w.window, ctx.pump);
-    if (w.window.ShowMessage(
-            "処理ログを書き込めません。\r\n" + run.LogFilePath + "\r\nログなしで続行しますか？",
-            MsgButtons::YesNo, MsgIcon::Exclamation, std::string("処理ログ"),
-            MsgDefault::Second) != MsgAnswer::Yes) {
+    if (ShowFailure(w, FailureOf(Failed::LogNotBegun, run.LogFilePath)) != MsgAnswer::Yes) {
       result = false;
       return finish();
     }
@@ -495,7 +508,7 @@ bool WalkItems(WalkContext& w) {
         case Located::Found:
           break;
         case Located::Failed:
-          return error_stop();
+          return error_stop(FailureOf(Failed::InfoListNotFound));
         case Located::LogCancelled:
           result = false;
           return finish();
@@ -508,11 +521,10 @@ bool WalkItems(WalkContext& w) {
     run.Judged.list_id = InfoListId(w);
     if (run.AddressChecks) run.Judged.key = ReadShownKey(w).value_or(std::string());
     const Judgement judged = JudgeItem(w);
+    if (judged.failure) ShowFailure(w, *judged.failure);
     if (run.StopRequested) return finish();
     if (judged.past_end()) {
-      BringFormToFront(w.window, ctx.pump);
-      w.window.ShowMessage("指定の終了日までの処理を完了しました。\r\n処理を終了します。",
-                           MsgButtons::OK, MsgIcon::Information, std::string("処理終了"));
+      ShowFailure(w, FailureOf(Failed::PastEnd));
       return finish();
     }
     after_deletion = false;
@@ -528,7 +540,7 @@ bool WalkItems(WalkContext& w) {
     }
     if (judged.target()) {
       if (!run.TestMode) {
-        if (!DeleteItem(w)) return error_stop();
+        if (std::optional<Failure> failed = DeleteItem(w)) return error_stop(std::move(failed));
         after_deletion = true;
       }
       ++run.TargetCount;
@@ -559,11 +571,13 @@ bool WalkItems(WalkContext& w) {
       case Moved::LibraryEnd:
         return finish();
       case Moved::TimedOut:
-        WritePageStructureAtFailure(w, "次の項目が表示されない");
-        ExplainMinimizedEdge(w);  // a page that is not shown does not move on
-        return error_stop();
+        // A page that is not shown does not move on: when Edge is minimised, that is said first.
+        if (EdgeMinimized(w)) return error_stop(FailureOf(Failed::EdgeMinimizedInWalk));
+        ShowFailure(w, FailureOf(Failed::NextItemNotShown));
+        result = false;
+        return finish();
       case Moved::InfoListLost:
-        return error_stop();
+        return error_stop(FailureOf(Failed::InfoListNotFound));
       case Moved::LogCancelled:
         result = false;
         return finish();

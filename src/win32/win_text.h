@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "walk/file_appender.h"
-#include "walk/text_encoding.h"
+#include "common/file_appender.h"
+#include "common/text_encoding.h"
 
 namespace trel::win32 {
 

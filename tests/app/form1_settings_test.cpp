@@ -44,9 +44,10 @@ TEST_F(Settings, StartValues) {
 TEST_F(Settings, SecondCopyEndsSilently) {
   sim::SimWorld second(DateTime{}, docs);
   second.window.another_instance = true;
-  EXPECT_FALSE(second.StartTool());
+  const auto second_tool = sim::AssembleTool(second);
+  EXPECT_FALSE(second_tool->form.Form_Load());
   EXPECT_TRUE(second.window.boxes.empty());
-  EXPECT_FALSE(second.tool->uia.Initialized);
+  EXPECT_FALSE(second_tool->uia.Initialized);
 }
 
 TEST_F(Settings, LockingLeavesLogAndStatusAlone) {

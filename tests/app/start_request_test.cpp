@@ -45,8 +45,8 @@ TEST(StartRequest, ReadsTheOptionsAndRefusesABadCount) {
 class StartOptionError : public ToolFixture {};
 
 TEST_F(StartOptionError, SaysWhichOptionAndWhatCountIsAllowed) {
-  world.tool = std::make_unique<Tool>(world.platform());
-  world.tool->form.ShowStartOptionError("/trace 0");
+  tool = sim::AssembleTool(world);
+  tool->form.ShowStartOptionError("/trace 0");
   ASSERT_EQ(Titles(), std::vector<std::string>{"起動オプションエラー"});
   EXPECT_EQ(win().boxes[0].icon, MsgIcon::Exclamation);
   EXPECT_NE(win().boxes[0].text.find("「/trace 0」"), std::string::npos);

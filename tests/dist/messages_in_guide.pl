@@ -78,6 +78,31 @@ for my $file (@sources) {
     }
   }
 }
+# The table of the run's failures: every text of its rows, and the constants it names, goes into
+# a message box.
+for my $file (@sources) {
+  open(my $f, '<', $file) or die "$file: $!";
+  my $src = do { local $/; <$f> };
+  if ($src =~ /kFailureTable\[\]\s*=\s*\{(.*?)\n\};/s) {
+    my $rows = $1;
+    $rows =~ s/,\s*"(?:[^"\\]|\\.)*"\s*\}/}/g;  # a row's last field: why the structure was written
+    my @found = literals($rows);
+    while ($rows =~ /\b(k[A-Z]\w*)\b/g) {
+      my $id = $1;
+      my @values = $src =~ /\b\Q$id\E\s*=\s*((?:"(?:[^"\\]|\\.)*"\s*)+);/g;
+      push @found, literals($_) for @values;
+    }
+    for my $l (@found) {
+      ++$count;
+      for my $piece (split /\\r\\n/, $l) {
+        $piece =~ s/\\"/"/g;
+        $piece =~ s/\s+//g;
+        $piece =~ s/\{\}//g;
+        push @pieces, $piece if $piece =~ /[^\x00-\x7F]/;
+      }
+    }
+  }
+}
 my %seen;
 my $missing = 0;
 for my $p (grep { !$seen{$_}++ } @pieces) {

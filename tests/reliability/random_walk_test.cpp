@@ -96,7 +96,8 @@ class RandomRun {
     MakeLibrary();
     const sim::SimBrowser browser = Browser();  // may change the library's first item
     sim::SimEdge& edge = world.OpenEdge(browser, items_);
-    ASSERT_TRUE(world.StartTool());
+    const auto tool = sim::AssembleTool(world);
+    ASSERT_TRUE(tool->form.Form_Load());
     auto& win = world.window;
     win.Answer("設定確認", MsgAnswer::Yes);
     const bool test_run = !everything_ && Chance(0.5);
@@ -109,8 +110,8 @@ class RandomRun {
     std::vector<std::string> judged;
     std::vector<std::string> verdicts;
 
-    world.tool->run.on_verdict = [&](const Verdict& v) {
-      const auto& list = world.tool->run.Judged.list_id;
+    tool->run.on_verdict = [&](const Verdict& v) {
+      const auto& list = tool->run.Judged.list_id;
       const std::string id = list.size() == 2 ? edge.ItemOfList(list[1]) : std::string();
       if (!id.empty()) judged.push_back(id);
       verdicts.push_back((id.empty() ? "?" : id) + " " + v.Text() + " at " +
@@ -120,7 +121,7 @@ class RandomRun {
     // The user shows a minimised Edge again: the presses it held are carried out now.
     const bool emptied_in_run = edge.viewer_left();
     edge.Restore();
-    const RunState& run = world.tool->run;
+    const RunState& run = tool->run;
     totals_.runs++;
     totals_.judged += run.ProcessedCount;
 

@@ -620,9 +620,10 @@ TEST_F(SimCommand, PageStructureRoundTripGivesTheSameLog) {
   for (const sim::SimItem& item : original->items) {
     sim::SimWorld world(DateTime{*DateFromYmd(2025, 3, 1), 9 * 3600}, docs + "/w");
     world.OpenEdge(original->browser, {item});
-    ASSERT_TRUE(world.StartTool());
+    const auto tool = sim::AssembleTool(world);
+    ASSERT_TRUE(tool->form.Form_Load());
     const std::string dump = docs + "/" + item.id + ".json";
-    std::ofstream(dump, std::ios::binary) << PageStructureJson(world.tool->walk, "test");
+    std::ofstream(dump, std::ios::binary) << PageStructureJson(tool->walk, "test");
     items += std::string(items.empty() ? "" : ", ") + "{\"id\": " + JsonQuote(item.id) +
              ", \"kind\": \"" + (item.video ? "video" : "photo") +
              "\", \"page_dump\": " + JsonQuote(item.id + ".json") + "}";
@@ -645,8 +646,9 @@ TEST_F(SimCommand, PageStructureRoundTripGivesTheSameLog) {
 TEST_F(SimCommand, ReplayedPageWithANewViewerClassRunsOnlyWithItsIdentifiersFile) {
   sim::SimWorld world(DateTime{*DateFromYmd(2025, 3, 1), 9 * 3600}, docs + "/w");
   world.OpenEdge({}, {Photo("a", "2024年5月1日")});
-  ASSERT_TRUE(world.StartTool());
-  std::string dump = PageStructureJson(world.tool->walk, "test");
+  const auto tool = sim::AssembleTool(world);
+  ASSERT_TRUE(tool->form.Form_Load());
+  std::string dump = PageStructureJson(tool->walk, "test");
   const std::string old_class = "\"class\": \"Cv8Rjc yDSiEe rTpa8b\"";
   ASSERT_NE(dump.find(old_class), std::string::npos);
   dump.replace(dump.find(old_class), old_class.size(), "\"class\": \"Zq7 Xw3\"");

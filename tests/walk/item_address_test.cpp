@@ -145,7 +145,8 @@ TEST_P(AddressTiming, SoundRunTrashesAndLogsTheSame) {
   sim::SimWorld reference(DateTime{*DateFromYmd(2025, 3, 1), 9 * 3600 + 5 * 60 + 3},
                           reference_docs);
   reference.OpenEdge({}, Library());
-  ASSERT_TRUE(reference.StartTool());
+  const auto reference_tool = sim::AssembleTool(reference);
+  ASSERT_TRUE(reference_tool->form.Form_Load());
   ASSERT_TRUE(reference.window.UserSetChecked(Ctl::chkOwn, true));
   reference.window.Answer("危険削除条件アラート", MsgAnswer::OK);
   ASSERT_TRUE(reference.window.UserPress(Ctl::cmdStart));

@@ -31,6 +31,7 @@ class JudgeFixture : public ViewerFixture {
     EXPECT_TRUE(Prepare());
     Verdict v;
     const Judgement judged = JudgeItem(walk());
+    if (judged.failure) ShowFailure(walk(), *judged.failure);  // as the walk tells it
     v.judged = judged.read();
     v.target = judged.target();
     v.past_end = judged.past_end();
@@ -397,7 +398,7 @@ TEST_P(Apertures, FNumberFollowsTheLabelAndOneCharacter) {
   sim::SimItem item = Photo("p1", "2024年5月1日");
   item.exif = {c.row};
   const Verdict v =
-      JudgeOne(item, Own, true, [&](sim::SimEdge&) { world.tool->ids.aperture_label = c.label; });
+      JudgeOne(item, Own, true, [&](sim::SimEdge&) { tool->ids.aperture_label = c.label; });
   EXPECT_EQ(v.info.Aperture, c.aperture);
   EXPECT_TRUE(v.target);
 }

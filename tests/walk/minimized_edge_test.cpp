@@ -41,8 +41,8 @@ TEST_F(MinimizedEdge, AtTheStartTheRunIsRefusedBeforeThePageIsRead) {
 
 TEST_F(MinimizedEdge, ShownWindowIsNotRefused) {
   Open({Photo("p1", "2024年5月1日")});
-  ASSERT_TRUE(CheckActivePhotosPage(walk()));
-  EXPECT_TRUE(PrepareViewer(walk()));
+  ASSERT_TRUE(Passes(CheckActivePhotosPage(walk())));
+  EXPECT_TRUE(Passes(PrepareViewer(walk())));
   EXPECT_TRUE(Titles().empty());
 }
 

@@ -13,8 +13,8 @@ class PageStructureOnRequest : public ToolFixture {
  protected:
   // The program started with /dump: no window, no run.
   void Dump() {
-    world.tool = std::make_unique<Tool>(world.platform());
-    world.tool->form.WritePageStructureOnRequest();
+    tool = sim::AssembleTool(world);
+    tool->form.WritePageStructureOnRequest();
   }
 };
 
@@ -101,6 +101,36 @@ TEST_F(PageStructureOnRequest, WithoutTheViewerWritesThePagesLabelsOnly) {
   EXPECT_NE(text.find(R"("name": "詳細")"), std::string::npos);
   EXPECT_EQ(text.find("編集"), std::string::npos);
 }
+
+// The file takes an Edge window for the Google Photos window (writing its document) exactly where
+// the start-up checks do: the title's suffix from its third
+// character on.
+struct WindowTitleCase {
+  const char* title;
+  bool photos;
+};
+
+class StructureWindowTitles : public PageStructureOnRequest,
+                              public ::testing::WithParamInterface<WindowTitleCase> {};
+
+TEST_P(StructureWindowTitles, TheSuffixCountsFromTheThirdCharacter) {
+  sim::SimBrowser browser;
+  browser.photos_window = false;
+  browser.windows = {GetParam().title};
+  world.OpenEdge(browser, {Photo("a", "2024年5月1日")});
+  Dump();
+  const std::vector<std::string> files = LogFiles(".json");
+  ASSERT_EQ(files.size(), 1u);
+  const std::string text = ReadBytes(docs + "/" + files[0]);
+  EXPECT_EQ(text.find(R"("root": "document")") != std::string::npos, GetParam().photos);
+  EXPECT_EQ(text.find(R"("root": "edge_windows")") != std::string::npos, !GetParam().photos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StructureWindowTitles,
+                         ::testing::Values(WindowTitleCase{"ab - Google フォト", true},
+                                           WindowTitleCase{"写真 - Google フォト", true},
+                                           WindowTitleCase{"a - Google フォト", false},
+                                           WindowTitleCase{" - Google フォト", false}));
 
 }  // namespace
 }  // namespace trel::test

@@ -14,8 +14,8 @@ class PageTransitionRecorder : public ToolFixture {
  protected:
   // The program started with /trace N: no window, no run.
   void Record(int presses) {
-    world.tool = std::make_unique<Tool>(world.platform());
-    world.tool->form.RecordPageTransitionsOnRequest(presses);
+    tool = sim::AssembleTool(world);
+    tool->form.RecordPageTransitionsOnRequest(presses);
   }
   // The trace file written, read back.
   PageTrace Written() {

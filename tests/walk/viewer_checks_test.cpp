@@ -19,7 +19,7 @@ TEST_P(WindowTitles, SuffixCountsFromTheThirdCharacter) {
   browser.photos_window = false;
   browser.windows = {GetParam().name};
   Open({}, browser);
-  EXPECT_EQ(CheckActivePhotosPage(walk()), GetParam().passes);
+  EXPECT_EQ(Passes(CheckActivePhotosPage(walk())), GetParam().passes);
   EXPECT_EQ(run().elm.elmEdgeWindow != nullptr, GetParam().passes);
   EXPECT_EQ(Shown("フォト　ページエラー"), !GetParam().passes);
 }
@@ -37,7 +37,7 @@ TEST_F(ViewerChecks, FirstMatchingWindowAmongSeveralIsKept) {
   sim::SimBrowser browser;
   browser.windows = {"新しいタブ - 個人 - Microsoft Edge", "Bing - 個人 - Microsoft Edge"};
   Open({Photo("p1", "2024年5月1日")}, browser);
-  ASSERT_TRUE(CheckActivePhotosPage(walk()));
+  ASSERT_TRUE(Passes(CheckActivePhotosPage(walk())));
   EXPECT_EQ(run().elm.elmEdgeWindow->CurrentName().value,
             "写真 - Google フォト - 個人 - Microsoft Edge");
 }
@@ -48,10 +48,10 @@ TEST_F(ViewerChecks, KindNamesFromTheIdentifiersAreRecognisedWhole) {
   browser.page.photo = "Photo";
   browser.page.video = "Video";
   Open({Photo("p1", "2024年5月1日")}, browser);
-  world.tool->ids.photo = "Photo";
-  world.tool->ids.video = "Video";
-  ASSERT_TRUE(CheckActivePhotosPage(walk()));
-  EXPECT_TRUE(PrepareViewer(walk()));
+  tool->ids.photo = "Photo";
+  tool->ids.video = "Video";
+  ASSERT_TRUE(Passes(CheckActivePhotosPage(walk())));
+  EXPECT_TRUE(Passes(PrepareViewer(walk())));
   EXPECT_FALSE(Shown("選択エラー"));
 }
 
@@ -59,7 +59,7 @@ TEST_F(ViewerChecks, NoBrowserWindowIsAPageError) {
   sim::SimBrowser browser;
   browser.photos_window = false;
   Open({}, browser);
-  EXPECT_FALSE(CheckActivePhotosPage(walk()));
+  EXPECT_FALSE(Passes(CheckActivePhotosPage(walk())));
   ASSERT_EQ(win().boxes.size(), 1u);
   EXPECT_EQ(win().boxes[0].text, "EdgeのアクティブページがGoogleフォトではありません。");
   EXPECT_EQ(win().boxes[0].title, "フォト　ページエラー");
@@ -69,7 +69,7 @@ TEST_F(ViewerChecks, NoBrowserWindowIsAPageError) {
 TEST_F(ViewerChecks, WindowGoneBeforeItsNameIsReadIsAPageErrorNotACrash) {
   Open({Photo("p1", "2024年5月1日")});
   edge().window->silent_until = sim::SimNode::kNever;
-  EXPECT_FALSE(CheckActivePhotosPage(walk()));
+  EXPECT_FALSE(Passes(CheckActivePhotosPage(walk())));
   EXPECT_TRUE(Shown("フォト　ページエラー"));
 }
 
@@ -84,8 +84,8 @@ TEST_P(DocumentTitles, AnItemMustBeOpen) {
   sim::SimBrowser browser;
   browser.page_title = GetParam().title;
   Open({Photo("p1", "2024年5月1日")}, browser);
-  ASSERT_TRUE(CheckActivePhotosPage(walk()));
-  EXPECT_EQ(PrepareViewer(walk()), GetParam().passes);
+  ASSERT_TRUE(Passes(CheckActivePhotosPage(walk())));
+  EXPECT_EQ(Passes(PrepareViewer(walk())), GetParam().passes);
   if (!GetParam().passes) {
     ASSERT_EQ(win().boxes.size(), 1u);
     EXPECT_EQ(win().boxes[0].title, "選択エラー");
@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DocumentTitles,
 
 TEST_F(ViewerChecks, KeepsTheViewerElements) {
   Open({Photo("p1", "2024年5月1日"), Photo("p2", "2024年4月1日")});
-  ASSERT_TRUE(CheckActivePhotosPage(walk()));
-  ASSERT_TRUE(PrepareViewer(walk()));
+  ASSERT_TRUE(Passes(CheckActivePhotosPage(walk())));
+  ASSERT_TRUE(Passes(PrepareViewer(walk())));
   const ViewerElements& elm = run().elm;
   EXPECT_EQ(elm.elmDocument->CurrentName().value, "写真 - Google フォト");
   EXPECT_EQ(elm.elmNextButton->CurrentName().value, "次の写真を表示");
@@ -118,8 +118,8 @@ TEST_F(ViewerChecks, ClosedInfoPanelIsOpened) {
   sim::SimBrowser browser;
   browser.info_panel_open = false;
   Open({Photo("p1", "2024年5月1日")}, browser);
-  ASSERT_TRUE(CheckActivePhotosPage(walk()));
-  ASSERT_TRUE(PrepareViewer(walk()));
+  ASSERT_TRUE(Passes(CheckActivePhotosPage(walk())));
+  ASSERT_TRUE(Passes(PrepareViewer(walk())));
   EXPECT_EQ(edge().info_button->invoke_count, 1);
   EXPECT_TRUE(LocateInfoList(walk()));
 }
@@ -130,8 +130,8 @@ TEST_F(ViewerChecks, TrashButtonOnlyAmongTheMenuBarsChildren) {
   Open({Photo("p1", "2024年5月1日")}, browser);
   edge().viewer->Add(uia::kButton, "ゴミ箱に移動")->MakeButton();
   edge().menu_bar->children[0]->Add(uia::kButton, "ゴミ箱に移動")->MakeButton();
-  ASSERT_TRUE(CheckActivePhotosPage(walk()));
-  EXPECT_FALSE(PrepareViewer(walk()));
+  ASSERT_TRUE(Passes(CheckActivePhotosPage(walk())));
+  EXPECT_FALSE(Passes(PrepareViewer(walk())));
   ASSERT_EQ(win().boxes.size(), 1u);
   EXPECT_EQ(win().boxes[0].text, "「ゴミ箱に移動」のボタンが取得できませんでした。");
   EXPECT_EQ(win().boxes[0].title, "処理エラー");
@@ -142,8 +142,8 @@ TEST_F(ViewerChecks, NextButtonAnywhereUnderTheViewerOrAnError) {
   sim::SimBrowser browser;
   browser.next_button = false;
   Open({Photo("p1", "2024年5月1日")}, browser);
-  ASSERT_TRUE(CheckActivePhotosPage(walk()));
-  EXPECT_FALSE(PrepareViewer(walk()));
+  ASSERT_TRUE(Passes(CheckActivePhotosPage(walk())));
+  EXPECT_FALSE(Passes(PrepareViewer(walk())));
   EXPECT_EQ(win().boxes.at(0).text, "「次の写真を表示」のボタンが取得できませんでした。");
 }
 
@@ -151,8 +151,8 @@ TEST_F(ViewerChecks, ViewerMissingIsAProcessingError) {
   sim::SimBrowser browser;
   Open({Photo("p1", "2024年5月1日")}, browser);
   edge().viewer->hidden = true;
-  ASSERT_TRUE(CheckActivePhotosPage(walk()));
-  EXPECT_FALSE(PrepareViewer(walk()));
+  ASSERT_TRUE(Passes(CheckActivePhotosPage(walk())));
+  EXPECT_FALSE(Passes(PrepareViewer(walk())));
   EXPECT_EQ(win().boxes.at(0).text, "写真・動画ページの要素が取得できませんでした。");
 }
 
@@ -161,16 +161,16 @@ TEST_F(ViewerChecks, InfoButtonMissingIsItsOwnError) {
   browser.info_panel_open = false;
   Open({Photo("p1", "2024年5月1日")}, browser);
   edge().info_button->hidden = true;
-  ASSERT_TRUE(CheckActivePhotosPage(walk()));
-  EXPECT_FALSE(PrepareViewer(walk()));
+  ASSERT_TRUE(Passes(CheckActivePhotosPage(walk())));
+  EXPECT_FALSE(Passes(PrepareViewer(walk())));
   EXPECT_EQ(win().boxes.at(0).text, "情報を開くボタンの押下に失敗しました。");
 }
 
 TEST_F(ViewerChecks, DocumentLookupFailureIsAProcessingError) {
   Open({Photo("p1", "2024年5月1日")});
   edge().document->automation_id = "Other";
-  ASSERT_TRUE(CheckActivePhotosPage(walk()));
-  EXPECT_FALSE(PrepareViewer(walk()));
+  ASSERT_TRUE(Passes(CheckActivePhotosPage(walk())));
+  EXPECT_FALSE(Passes(PrepareViewer(walk())));
   EXPECT_EQ(win().boxes.at(0).text, "EdgeのDocument要素の取得に失敗しました。");
   EXPECT_EQ(win().boxes.at(0).title, "処理エラー");
 }

@@ -13,11 +13,18 @@ class ViewerFixture : public ToolFixture {
     world.OpenEdge(std::move(browser), std::move(items));
     Start();
   }
-  WalkContext& walk() { return world.tool->walk; }
+  WalkContext& walk() { return tool->walk; }
   sim::SimEdge& edge() { return *world.edge; }
+  // A start-up check's outcome as the window tells it: true when it passed; else its failure is
+  // shown.
+  bool Passes(const std::optional<Failure>& failure) {
+    if (failure) ShowFailure(walk(), *failure);
+    return !failure;
+  }
   // Both start-up checks and the info list of the item shown.
   bool Prepare() {
-    return CheckActivePhotosPage(walk()) && PrepareViewer(walk()) && LocateInfoList(walk());
+    return Passes(CheckActivePhotosPage(walk())) && Passes(PrepareViewer(walk())) &&
+           LocateInfoList(walk());
   }
 };
 

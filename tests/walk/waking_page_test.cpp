@@ -28,7 +28,8 @@ Outcome RealRun(int wakes_ms) {
   browser.wakes_ms = wakes_ms;
   world.OpenEdge(browser, Library());
   Outcome out;
-  if (!world.StartTool()) return out;
+  const auto tool = sim::AssembleTool(world);
+  if (!tool->form.Form_Load()) return out;
   EXPECT_TRUE(world.window.UserSetChecked(Ctl::chkOwn, true));
   EXPECT_TRUE(world.window.UserPress(Ctl::cmdStart));
   for (const auto& box : world.window.boxes) out.boxes.push_back(box.title + ": " + box.text);
@@ -81,8 +82,8 @@ TEST_P(WakingPageChecks, TheDocumentKeptIsThePagesOwn) {
   browser.page_title = c.page_title;
   Open({Photo("p1", "2024年5月1日")}, browser);
   const int64_t start_us = world.clock.NowUs();
-  ASSERT_TRUE(CheckActivePhotosPage(walk()));
-  const bool passed = PrepareViewer(walk());
+  ASSERT_TRUE(Passes(CheckActivePhotosPage(walk())));
+  const bool passed = Passes(PrepareViewer(walk()));
   const int64_t took_ms = (world.clock.NowUs() - start_us) / 1000;
   EXPECT_EQ(passed, c.box.empty());
   EXPECT_EQ(Titles(), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});

@@ -8,7 +8,8 @@ set -uo pipefail
 win=$(cd "$1" && pwd)
 linux=$(cd "$2" && pwd)
 root=$(cd "$(dirname "$0")/../.." && pwd)
-export WINEPREFIX=$win/../wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source "$root/tests/win32/wine_session.sh"
+wine_prefix "$win"
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 out=$win/com-diff
 rm -rf "$out"; mkdir -p "$out"
@@ -159,17 +160,11 @@ trace_count_check() {
     failures=$((failures + 1)); echo "  FAIL trelbick.exe /trace 0: box [$title]"
   fi
 }
-own_display=""
-if [ -z "${DISPLAY:-}" ]; then
-  export DISPLAY=:96
-  Xvfb $DISPLAY -screen 0 1024x768x24 >/dev/null 2>&1 &
-  own_display=$!
-  sleep 1
-fi
+own_display_start
 dump_check
 trace_check
 trace_count_check
-[ -n "$own_display" ] && kill $own_display 2>/dev/null
+own_display_stop
 
 echo "COM differential: $passed passed, $failures failed"
 [ $failures -eq 0 ]

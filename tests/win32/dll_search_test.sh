@@ -6,17 +6,11 @@
 # Usage: dll_search_test.sh WINDOWS_BUILD_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
-export WINEPREFIX=${WINEPREFIX:-$build/../wineprefix} WINEDEBUG=-all
-export WINEDLLOVERRIDES="winmm=n,b;mscoree,mshtml="
-own_display=""
-if [ -z "${DISPLAY:-}" ]; then
-  export DISPLAY=:96
-  Xvfb $DISPLAY -screen 0 1024x768x24 >/dev/null 2>&1 &
-  own_display=$!
-  sleep 1
-fi
+source "$(dirname "$0")/wine_session.sh"
+wine_prefix "$build" "winmm=n,b;mscoree,mshtml="
+own_display_start
 work=$(mktemp -d)
-trap 'rm -rf "$work"; [ -n "$own_display" ] && kill $own_display 2>/dev/null' EXIT
+trap 'rm -rf "$work"; own_display_stop' EXIT
 failures=0
 
 for exe in trelbick.exe trelbick-demo.exe; do

@@ -14,18 +14,12 @@ scenario=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 report=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${3:-$root/build/windows}" && pwd)
-export WINEPREFIX=${WINEPREFIX:-$build/../wineprefix} WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+source "$root/tests/win32/wine_session.sh"
+wine_prefix "$build"
 # The tool writes its log in the ANSI code page: Japanese (932), as on the users' machines.
 export LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8
 work=$(mktemp -d)
-own_display=""
-if [ -z "${DISPLAY:-}" ]; then
-  export DISPLAY=:96
-  Xvfb $DISPLAY -screen 0 1024x768x24 >/dev/null 2>&1 &
-  own_display=$!
-  sleep 1
-fi
+own_display_start
 clsids=('{e22ad333-b25f-460c-83d0-0581107395c9}' '{ff48dba4-60ef-4201-aa87-54103eef594e}')
 # The server is registered for the run, unless the caller registered it already.
 registered=${TRELBICK_UIA_REGISTERED:-}
@@ -36,7 +30,7 @@ cleanup() {
       wine reg delete "HKLM\\Software\\Classes\\CLSID\\$clsid" /f >/dev/null 2>&1
     done
   fi
-  [ -n "$own_display" ] && kill "$own_display" 2>/dev/null
+  own_display_stop
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/sim_world.h"
+#include "simulated_tool.h"
 
 namespace {
 
@@ -74,7 +75,8 @@ void Bench(int count, bool real, const std::string& dir) {
   }
   trel::sim::SimWorld world(trel::DateTime{*trel::DateFromYmd(2025, 1, 15), 36000}, dir);
   world.OpenEdge({}, std::move(items));
-  if (!world.StartTool()) return;
+  const auto tool = trel::sim::AssembleTool(world);
+  if (!tool->form.Form_Load()) return;
   auto& win = world.window;
   win.UserSetChecked(Ctl::chkOwn, true);
   win.UserSetChecked(Ctl::chkOther, false);
@@ -84,7 +86,7 @@ void Bench(int count, bool real, const std::string& dir) {
   win.UserPress(real ? Ctl::cmdStart : Ctl::cmdTest);
   const double cpu = CpuSeconds() - cpu_start;
   const double virtual_ms = static_cast<double>(world.clock.NowUs() - virtual_start) / 1000.0;
-  const auto& run = world.tool->run;
+  const auto& run = tool->run;
   std::printf(
       "%-4s %6d items  processed %6lld  virtual %7.2f ms/item  floor %7.2f ms/item  ratio %.3f  "
       "cpu %7.1f us/item  peak memory %ld KiB (+%ld)\n",

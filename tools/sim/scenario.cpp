@@ -121,7 +121,7 @@ sim::SimRow ReadRow(const JsonValue& v) {
   if (auto type_id = m.Int("type_id"); type_id && *type_id != *id)
     Bad(*m.Find("type_id"), "\"type_id\" " + std::to_string(*type_id) + " is not " + type);
   row.name = m.Text("name").value_or("");
-  (void)m.Bool("name_hidden");
+  (void)m.Bool("name_hidden");  // only its type is checked: a hidden name reads as empty
   row.class_name = m.Text("class").value_or("");
   row.automation_id = m.Text("automation_id").value_or("");
   row.enabled = m.Bool("enabled").value_or(true);

@@ -13,6 +13,7 @@
 #include "sample_scenario.h"
 #include "scenario.h"
 #include "sim/sim_world.h"
+#include "simulated_tool.h"
 #include "trace_scenario.h"
 #include "walk/page_trace.h"
 
@@ -310,11 +311,9 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   };
 
   t.Add("trelbick-sim: " + source + ", " + std::to_string(scenario->items.size()) + " items\n");
-  world.tool = std::make_unique<Tool>(Platform{world.tree.factory(), world.clock, world.clock,
-                                               world.window, world.shell, world.encoding, files},
-                                      ids);
+  const auto tool = std::make_unique<Tool>(sim::PlatformOf(world, files), ids);
   std::vector<ReportedVerdict> verdicts;
-  world.tool->run.on_verdict = [&](const Verdict& v) {
+  tool->run.on_verdict = [&](const Verdict& v) {
     const std::string id = judged_id.empty() ? edge.shown_id() : judged_id;
     judged_id.clear();
     const std::string said = v.Text();
@@ -323,13 +322,13 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   };
   int misfit_exit = 0;
   if (opt.trace > 0) {
-    world.tool->form.RecordPageTransitionsOnRequest(opt.trace);
-  } else if (!world.tool->form.Form_Load()) {
+    tool->form.RecordPageTransitionsOnRequest(opt.trace);
+  } else if (!tool->form.Form_Load()) {
     t.Add("the tool ended at start\n");
   } else {
     if (!opt.page_ids.empty())
-      world.tool->form.ShowPageIdsFile(std::filesystem::path(opt.page_ids).filename().string(),
-                                       ids_count);
+      tool->form.ShowPageIdsFile(std::filesystem::path(opt.page_ids).filename().string(),
+                                 ids_count);
     for (const UserAction& action : scenario->actions) {
       auto& win = world.window;
       switch (action.kind) {
@@ -377,7 +376,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     }
   }
   if (misfit_exit != 0) return misfit_exit;
-  const RunState& run = world.tool->run;
+  const RunState& run = tool->run;
   t.Add("processed: " + std::to_string(run.ProcessedCount) +
         ", targets: " + std::to_string(run.TargetCount) +
         ", trashed: " + std::to_string(edge.trashed().size()) + "\n");
@@ -399,8 +398,8 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   out << t.text();
 
   if (report.is_open()) {
-    report << Report(world.window, world.tool ? &world.tool->run : nullptr, world.edge->trashed(),
-                     world.edge->trash_presses(), files.written, files.created, unused, verdicts);
+    report << Report(world.window, &tool->run, world.edge->trashed(), world.edge->trash_presses(),
+                     files.written, files.created, unused, verdicts);
     report.close();
     if (!report) {
       err << opt.report << ": cannot be written\n";

@@ -13,8 +13,8 @@
 
 #include "common/clock.h"
 #include "common/event_pump.h"
+#include "common/file_appender.h"
 #include "common/main_window.h"
-#include "walk/file_appender.h"
 
 namespace trel::win32 {
 
