@@ -33,8 +33,9 @@ bool edAwaitPageDocument(uia::UiaContext& ctx, const page::PageIds& ids,
     }
     return true;
   };
-  return uia::PollUntil(ctx.clock, ctx.DefaultWait, uia::TimeRemainsNotOver,
-                        [&] { return found; }, look) == uia::PollEnd::Met;
+  return uia::PollUntil(
+             ctx.clock, ctx.DefaultWait, uia::TimeRemainsNotOver, [&] { return found; }, look) ==
+         uia::PollEnd::Met;
 }
 
 }  // namespace trel::edge

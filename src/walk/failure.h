@@ -22,18 +22,18 @@ enum class Failed {
   NoNextButton,   // the next button was not found
   NoTrashButton,  // the trash button was not found
   // The walk.
-  InfoListNotFound,   // the info list was not found, even after a step back and forth
-  InfoListUnread,     // the info list's rows could not be read
-  TrashNotEnabled,    // the trash button did not answer within 5 seconds
-  TrashNotPressed,    // the trash button could not be pressed
-  PressWithheld,      // the page no longer showed the item judged: nothing was trashed
-  ConfirmNotPressed,  // the confirmation dialog or its button was not found or not pressed
-  NextItemNotShown,   // the viewer did not move on to the next item in time
+  InfoListNotFound,     // the info list was not found, even after a step back and forth
+  InfoListUnread,       // the info list's rows could not be read
+  TrashNotEnabled,      // the trash button did not answer within 5 seconds
+  TrashNotPressed,      // the trash button could not be pressed
+  PressWithheld,        // the page no longer showed the item judged: nothing was trashed
+  ConfirmNotPressed,    // the confirmation dialog or its button was not found or not pressed
+  NextItemNotShown,     // the viewer did not move on to the next item in time
   EdgeMinimizedInWalk,  // ... and Edge's window is minimised: why it did not
-  ErrorStop,          // the walk stops after an error
-  PastEnd,            // the walk reached the range's oldest date
-  LogNotBegun,        // the log's header cannot be written: go on without the log?
-  LogRowNotWritten,   // a row of the log cannot be written: free the file and retry?
+  ErrorStop,            // the walk stops after an error
+  PastEnd,              // the walk reached the range's oldest date
+  LogNotBegun,          // the log's header cannot be written: go on without the log?
+  LogRowNotWritten,     // a row of the log cannot be written: free the file and retry?
 };
 
 struct Failure {

@@ -4,6 +4,8 @@
 
 namespace trel {
 
-bool EdgeMinimized(WalkContext& w) { return edge::edWindowMinimized(w.run.elm.elmEdgeWindow); }
+bool EdgeMinimized(WalkContext& w) {
+  return edge::edWindowMinimized(w.run.elm.elmEdgeWindow);
+}
 
 }  // namespace trel

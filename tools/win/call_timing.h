@@ -90,20 +90,30 @@ class CallTiming final : public Clock, public EventPump, public FileAppender, pu
   // The window: every call timed; a message box also marks where the spans between boxes begin
   // and end.
   void SetEvents(WindowEvents* events) override { window_.SetEvents(events); }
-  bool Checked(Ctl control) override { return Timed([&] { return window_.Checked(control); }); }
+  bool Checked(Ctl control) override {
+    return Timed([&] { return window_.Checked(control); });
+  }
   void SetChecked(Ctl control, bool checked) override {
     Timed([&] { window_.SetChecked(control, checked); });
   }
-  std::string Text(Ctl control) override { return Timed([&] { return window_.Text(control); }); }
+  std::string Text(Ctl control) override {
+    return Timed([&] { return window_.Text(control); });
+  }
   void SetText(Ctl control, const std::string& text) override {
     Timed([&] { window_.SetText(control, text); });
   }
-  bool Enabled(Ctl control) override { return Timed([&] { return window_.Enabled(control); }); }
+  bool Enabled(Ctl control) override {
+    return Timed([&] { return window_.Enabled(control); });
+  }
   void SetEnabled(Ctl control, bool enabled) override {
     Timed([&] { window_.SetEnabled(control, enabled); });
   }
-  Ctl Focus() override { return Timed([&] { return window_.Focus(); }); }
-  void SetFocus(Ctl control) override { Timed([&] { window_.SetFocus(control); }); }
+  Ctl Focus() override {
+    return Timed([&] { return window_.Focus(); });
+  }
+  void SetFocus(Ctl control) override {
+    Timed([&] { window_.SetFocus(control); });
+  }
   MsgAnswer ShowMessage(const std::string& text, MsgButtons buttons, MsgIcon icon,
                         const std::optional<std::string>& title,
                         MsgDefault default_button) override {
@@ -136,9 +146,7 @@ class CallTiming final : public Clock, public EventPump, public FileAppender, pu
     std::string title;
     Totals shown, answered;
   };
-  Totals Now() {
-    return {NowUs(), asked_ms_, slept_us_, pump_us_, window_us_, append_us_};
-  }
+  Totals Now() { return {NowUs(), asked_ms_, slept_us_, pump_us_, window_us_, append_us_}; }
   template <class Call>
   auto Timed(Call call) -> decltype(call()) {
     const int64_t t0 = NowUs();

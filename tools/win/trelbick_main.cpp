@@ -76,8 +76,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       ids_error = trel::page::UnreadableError();
       break;
   }
-  trel::Tool tool(trel::Platform{automation, run_clock, pump, run_window, shell, encoding, run_files},
-                  ids);
+  trel::Tool tool(
+      trel::Platform{automation, run_clock, pump, run_window, shell, encoding, run_files}, ids);
   if (!ids_ok) {
     tool.form.ShowPageIdsFileError(trel::page::PageIdsErrorText(ids_name, ids_error));
     return 0;
