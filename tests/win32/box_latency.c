@@ -1,6 +1,6 @@
 /* A program that does nothing but show two message boxes, one after the other, for telling what
-   a box costs under Wine apart from what the tool does around it: it prints, on the monotonic
-   clock (read as /proc/uptime by the scripts), when it asked for each box and when each returned.
+   a box costs under Wine apart from what the tool does around it: it prints, on the
+   performance counter's clock, when it asked for each box and when each returned.
    Usage: box_latency.exe FIRST_TITLE SECOND_TITLE */
 #include <stdio.h>
 #include <windows.h>

@@ -35,7 +35,9 @@ wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック'
   >/dev/null 2>&1
 
 probe() { wine "$build/trelbick_probe.exe" "$@" 2>/dev/null | tr -d '\r'; }
-# The monotonic clock, which Wine's QueryPerformanceCounter reads too.
+# The script's clock. Wine's QueryPerformanceCounter reads the raw monotonic clock, which drifts
+# from this one by a fraction of a second over hours: a time of the script's is held only against
+# another of the script's, a time of the programs' only against another of theirs.
 now() { cut -d' ' -f1 /proc/uptime; }
 # Waits (30 s at most) until a window of that exact name is on the screen; prints when it came.
 wait_name() {
@@ -121,6 +123,6 @@ for _ in 1 2 3; do
   wait $box
   returned=$(tr -d '\r' < "$work/box.txt" | sed -n 's/^returned //p' | head -1)
   asked=$(tr -d '\r' < "$work/box.txt" | sed -n 's/^asked //p' | sed -n 2p)
-  echo "  click to returned $(calc "$returned - $clicked") s, asked to on the screen" \
-    "$(calc "$seen - $asked") s: box steps $(calc "$returned - $clicked + $seen - $asked") s"
+  # (returned - asked) on the program's clock, (seen - clicked) on the script's.
+  echo "  box steps $(calc "$returned - $asked + $seen - $clicked") s"
 done

@@ -160,8 +160,8 @@ class CallTiming final : public Clock, public EventPump, public FileAppender, pu
     } count{*this, t0};
     return call();
   }
-  // Each box: when it was shown (on the monotonic clock, which the tests' scripts read as
-  // /proc/uptime under Wine) and how long it stayed; between two boxes, where the time went.
+  // Each box: when it was shown (on the performance counter's clock, in seconds) and how long it
+  // stayed; between two boxes, where the time went.
   void WriteBoxes(FILE* f) const {
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
       const Box& box = boxes_[i];
