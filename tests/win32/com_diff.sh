@@ -97,12 +97,15 @@ run sample ""
 for scenario in "$root"/tests/tools/scenarios/*.json; do
   name=$(basename "$scenario" .json)
   run "$name" "$scenario"
+  # A page whose accessibility wakes only after the tool's first question: trelbick.exe waits for
+  # the page's document and runs as trelbick-sim does on the same page awake (compared before the
+  # next run clears the log).
+  if [ "$name" == waking_page ]; then
+    TRELBICK_UIA_LOG=$out/waking_page.exe-server.log verdict "waking_page as real_run awake (trelbick.exe)" \
+      "$("$linux/trelbick-report-diff" "$out/real_run.sim.json" "$out/waking_page.exe.json" \
+           --wine-prefix "$WINEPREFIX" --seen statuses)"
+  fi
 done
-# A page whose accessibility wakes only after the tool's first question: trelbick.exe waits for
-# the page's document and runs as trelbick-sim does on the same page awake.
-TRELBICK_UIA_LOG=$out/waking_page.exe-server.log verdict "waking_page as real_run awake (trelbick.exe)" \
-  "$("$linux/trelbick-report-diff" "$out/real_run.sim.json" "$out/waking_page.exe.json" \
-       --wine-prefix "$WINEPREFIX" --seen statuses)"
 run changed_page_with_ids "$root/tests/tools/scenarios/changed_page.json" \
   "$root/tests/tools/page_ids/changed_page.json"
 # A server whose FindAll answers S_OK with no array when nothing matches, as older platforms and
