@@ -724,6 +724,84 @@ TEST_F(SimCommand, CloseActionClosesTheWindow) {
   EXPECT_TRUE(Titles(Report()).empty());
 }
 
+TEST_F(SimCommand, ActionsAfterCloseAreNotDone) {
+  // A closed window takes no more actions: the press after the close starts no run.
+  std::ofstream(docs + "/s.json", std::ios::binary) << R"({
+    "actions": [{"close": true}, {"set": "chkOwn", "value": true}, {"press": "cmdStart"}],
+    "items": [{"id": "a", "date_row": "撮影日: 2024年5月1日", "file_name": "a.jpg",
+               "source": ["Pixel 8からアップロード"]}]})";
+  ASSERT_EQ(Run({docs + "/s.json"}), 0) << err.str();
+  EXPECT_NE(out.str().find("> close\n  (the window is closed: the 2 actions after it are not "
+                           "done)\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_EQ(out.str().find("> press"), std::string::npos) << out.str();
+  const JsonValue report = Report();
+  EXPECT_TRUE(Titles(report).empty());
+  EXPECT_TRUE(Get(report, "trashed").items.empty());
+  EXPECT_FALSE(Get(report, "controls").members.empty());
+  EXPECT_TRUE(Get(report, "logs").items.empty());
+}
+
+struct UnreachedEndCase {
+  const char* name;
+  const char* scenario;
+  const char* line;  // the transcript's line for it
+  const char* reported;
+};
+
+class UnreachedEnd : public SimCommand, public ::testing::WithParamInterface<UnreachedEndCase> {};
+
+TEST_P(UnreachedEnd, IsListedAtTheEnd) {
+  std::ofstream(docs + "/s.json", std::ios::binary) << GetParam().scenario;
+  ASSERT_EQ(Run({docs + "/s.json"}), 0) << err.str();
+  const std::string t = out.str();
+  EXPECT_EQ(t.find("> End"), std::string::npos) << t;
+  const std::size_t line = t.find(GetParam().line);
+  ASSERT_NE(line, std::string::npos) << t;
+  EXPECT_GT(line, t.find("processed: ")) << t;
+  EXPECT_EQ(Get(Report(), "unused_end").text, GetParam().reported);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnreachedEnd,
+    ::testing::Values(
+        UnreachedEndCase{"ItemPastTheLibrary",
+                         R"({"end": {"item": 3, "when": "judging"},
+                             "items": [{"id": "a", "date_row": "撮影日: 2024年5月1日"},
+                                       {"id": "b", "date_row": "撮影日: 2024年4月1日"}]})",
+                         "unused end: item 3, judging (the walk judged 2 items)\n",
+                         "item 3, judging"},
+        UnreachedEndCase{"MovingOnFromTheLastItem",
+                         R"({"end": {"item": 1, "when": "moving"},
+                             "items": [{"id": "a", "date_row": "撮影日: 2024年5月1日"}]})",
+                         "unused end: item 1, moving on (the walk judged 1 item)\n",
+                         "item 1, moving on"},
+        UnreachedEndCase{"ChecksThatNeverRan",
+                         R"({"end": {"when": "viewer_checks"}, "actions": [{"close": true}],
+                             "items": [{"id": "a", "date_row": "撮影日: 2024年5月1日"}]})",
+                         "unused end: during the start-up checks\n", "during the start-up checks"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SimCommand, ReachedEndIsNotListed) {
+  ASSERT_EQ(Run({ScenarioPath("end_pressed.json")}), 0) << err.str();
+  EXPECT_EQ(out.str().find("unused end"), std::string::npos) << out.str();
+  for (const JsonValue& member : Report().members) EXPECT_NE(member.key, "unused_end");
+}
+
+class HelpArgument : public SimCommand, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HelpArgument, PrintsTheUsageAndRunsNothing) {
+  EXPECT_EQ(Run({GetParam()}), 0);
+  EXPECT_TRUE(out.str().starts_with("usage: trelbick-sim [SCENARIO.json]")) << out.str();
+  EXPECT_NE(out.str().find("--scenario-from-trace TRACE.json OUT.json"), std::string::npos);
+  EXPECT_TRUE(err.str().empty()) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(docs + "/docs"));
+  EXPECT_FALSE(std::filesystem::exists(docs + "/report.json"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, HelpArgument, ::testing::Values("--help", "-h"));
+
 struct EarlyExitCase {
   const char* name;
   std::vector<std::string> args;  // {SCENARIO} stands for a real run that would trash an item

@@ -11,7 +11,8 @@ std::string Report(sim::SimWindow& w, const RunState* run, const std::vector<std
                    const std::vector<sim::TrashPress>& presses,
                    const std::vector<std::string>& logs, const std::vector<std::string>& page_dumps,
                    const std::vector<sim::ScriptedAnswer>& unused_answers,
-                   const std::vector<ReportedVerdict>& verdicts) {
+                   const std::vector<ReportedVerdict>& verdicts,
+                   const std::optional<std::string>& unused_end) {
   std::ostringstream r;
   r << "{\n  \"messages\": [";
   for (std::size_t i = 0; i < w.boxes.size(); ++i) {
@@ -53,7 +54,9 @@ std::string Report(sim::SimWindow& w, const RunState* run, const std::vector<std
     if (a.text) r << ", \"text\": " << JsonQuote(*a.text);
     r << "}";
   }
-  r << "],\n  \"controls\": {";
+  r << "],";
+  if (unused_end) r << "\n  \"unused_end\": " << JsonQuote(*unused_end) << ",";
+  r << "\n  \"controls\": {";
   bool first = true;
   for (const ControlLayout& layout : FormControls()) {
     if (layout.kind != CtlKind::CheckBox && layout.kind != CtlKind::TextBox) continue;

@@ -2,6 +2,7 @@
 // what went to the trash, the logs, the page structure files and the controls at the end.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,14 @@ struct ReportedVerdict {
   std::string reason;
 };
 
-// `run` may be null (the tool never started).
+// `run` may be null (the tool never started). `unused_end` says when End was to be pressed, if it
+// never was (the key is left out otherwise).
 std::string Report(sim::SimWindow& window, const RunState* run,
                    const std::vector<std::string>& trashed,
                    const std::vector<sim::TrashPress>& presses,
                    const std::vector<std::string>& logs, const std::vector<std::string>& page_dumps,
                    const std::vector<sim::ScriptedAnswer>& unused_answers = {},
-                   const std::vector<ReportedVerdict>& verdicts = {});
+                   const std::vector<ReportedVerdict>& verdicts = {},
+                   const std::optional<std::string>& unused_end = std::nullopt);
 
 }  // namespace trel::simcmd

@@ -7,8 +7,8 @@
 
 namespace trel::simcmd {
 
-// Runs `trelbick-sim [SCENARIO.json] [--documents DIR] [--report FILE] [--real-time]`.
-// Exit code 0 when the scenario ran, 2 on bad input.
+// Runs `trelbick-sim` with `args` (its usage is `kUsage`, printed by `--help`).
+// Exit code 0 when the scenario ran or the usage was asked for, 2 on bad input.
 int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace trel::simcmd

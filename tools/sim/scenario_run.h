@@ -1,0 +1,72 @@
+// One run of the tool on the simulated world a scenario describes: the user's actions, the
+// answers to the boxes and End where the scenario puts it, told as a transcript.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "app/tool.h"
+#include "edge/page_ids.h"
+#include "report.h"
+#include "scenario.h"
+#include "sim/sim_world.h"
+
+namespace trel::simcmd {
+
+// What the run needs besides the scenario.
+struct RunSetup {
+  std::string source;     // how the transcript names the scenario
+  std::string documents;  // the simulated Documents folder, an absolute path
+  bool real_time = false;
+  int trace = 0;              // presses to record in place of the actions (0: none)
+  std::string page_ids_file;  // the identifiers file's name, empty without one
+  int page_ids_count = 0;     // identifiers that file gives
+};
+
+class ScenarioRun {
+ public:
+  ScenarioRun(Scenario& scenario, page::PageIds ids, const RunSetup& setup);
+  ~ScenarioRun();
+  ScenarioRun(const ScenarioRun&) = delete;
+  ScenarioRun& operator=(const ScenarioRun&) = delete;
+
+  // Runs the scenario and prints its transcript to `out`; 2, with one line on `err`, when an
+  // answer named a button its box does not have (the run stops there), else 0.
+  int Run(std::ostream& out, std::ostream& err);
+  // The report of the run, as JSON.
+  std::string Report();
+
+ private:
+  class Transcript;
+  class RecordingFiles;
+
+  void WatchBoxes();
+  void WatchTheEnd();
+  void WatchVerdicts();
+  // Does the scenario's actions in order, up to one that closes the window; false when an answer
+  // did not fit its box.
+  bool DoActions(std::ostream& out, std::ostream& err);
+  void DoSet(const UserAction& action);
+  void Refused(Ctl action_control);
+  void PressEnd(const std::string& when);
+  void Summarize();
+  // When End was to be pressed, if the run never came there.
+  std::optional<std::string> UnusedEnd() const;
+
+  Scenario& scenario_;
+  RunSetup setup_;
+  sim::SimWorld world_;
+  std::unique_ptr<RecordingFiles> files_;
+  std::unique_ptr<Transcript> t_;
+  sim::SimEdge& edge_;
+  std::unique_ptr<Tool> tool_;
+  std::vector<ReportedVerdict> verdicts_;
+  std::vector<sim::ScriptedAnswer> unused_;
+  bool end_pressed_ = false;
+  int judged_ = 0;
+  std::string judged_id_;  // the item whose date row was read last
+};
+
+}  // namespace trel::simcmd
