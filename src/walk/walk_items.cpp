@@ -443,6 +443,150 @@ std::string EndStatus(const RunState& run) {
          PadNumber(run.TargetCount, 4) + "件";
 }
 
+// How a step of the walk leaves it: going on to the next step, or ended (as asked, at the
+// library's end, or after an error).
+enum class Next { GoOn, End, EndInError };
+
+// One walk over the viewer's items, and what it carries from one item to the next.
+class Walk {
+ public:
+  explicit Walk(WalkContext& w) : w_(w), run_(w.run) {}
+
+  bool Run() {
+    Next next = Start();
+    while (next == Next::GoOn) next = Item();
+    w_.window.SetText(Ctl::txtMsg, EndStatus(run_));
+    return next == Next::End;
+  }
+
+ private:
+  // The walk stops after an error: what stopped it first, when it is to be told, then the stop.
+  Next ErrorStop(std::optional<Failure> failure = std::nullopt) {
+    if (failure) ShowFailure(w_, *failure);
+    ShowFailure(w_, FailureOf(Failed::ErrorStop));
+    return Next::EndInError;
+  }
+
+  Next Start() {
+    if (!w_.log.BeginLog()) {
+      // The log is the only record of what is deleted: the user decides whether to go on without.
+      if (ShowFailure(w_, FailureOf(Failed::LogNotBegun, run_.LogFilePath)) != MsgAnswer::Yes)
+        return Next::EndInError;
+      w_.log.GoOnWithoutLog();
+    }
+    run_.RunItems.clear();
+    run_.RunItems.emplace_back();
+    run_.Judged = {};
+    // A page whose address names no item at the start is walked by its panels alone.
+    run_.AddressChecks = ReadShownKey(w_).has_value();
+    return Next::GoOn;
+  }
+
+  Next Item() {
+    w_.uia.pump.DoEvents();
+    ++n_;
+    if (!located_) {
+      if (const Next next = LocateFirst(); next != Next::GoOn) return next;
+    }
+    located_ = false;
+    if (run_.StopRequested) return Next::End;
+    run_.Judged = {};
+    run_.Judged.list_id = InfoListId(w_);
+    if (run_.AddressChecks) run_.Judged.key = ReadShownKey(w_).value_or(std::string());
+    const Judgement judged = JudgeItem(w_);
+    if (judged.failure) ShowFailure(w_, *judged.failure);
+    if (run_.StopRequested) return Next::End;
+    if (judged.past_end()) {
+      ShowFailure(w_, FailureOf(Failed::PastEnd));
+      return Next::End;
+    }
+    if (const Next next = Settle(judged); next != Next::GoOn) return next;
+    return MoveOn();
+  }
+
+  // The first item: a step back and forth here shows an item the walk may see again.
+  Next LocateFirst() {
+    PanelMarks shown_back;
+    switch (Locate(w_, stepped_, &shown_back)) {
+      case Located::Found:
+        break;
+      case Located::Failed:
+        return ErrorStop(FailureOf(Failed::InfoListNotFound));
+      case Located::LogCancelled:
+        return Next::EndInError;
+    }
+    seen_.AddLingering(shown_back);
+    return Next::GoOn;
+  }
+
+  // The judged item: to the trash when it is a target of a real run, counted, told and logged.
+  Next Settle(const Judgement& judged) {
+    after_deletion_ = false;
+    ++run_.ProcessedCount;
+    seen_.judged_key = run_.Judged.key;
+    if (!run_.Judged.key.empty()) seen_.all_keys.insert(run_.Judged.key);
+    // The panel's marks, the file row read now when the judging stopped before it.
+    PanelMarks marks{run_.Judged.date_name, run_.Judged.file_name};
+    if ((!judged.target() || stepped_) && (marks.date.empty() || marks.file.empty())) {
+      const PanelMarks read = ReadPanelMarks(w_, run_.elm.elmInfoList);
+      if (marks.date.empty()) marks.date = read.date;
+      if (marks.file.empty()) marks.file = read.file;
+    }
+    if (judged.target()) {
+      if (!run_.TestMode) {
+        if (std::optional<Failure> failed = DeleteItem(w_)) return ErrorStop(std::move(failed));
+        after_deletion_ = true;
+      }
+      ++run_.TargetCount;
+    }
+    if (!after_deletion_) {
+      seen_.kept = true;
+      seen_.kept_key = run_.Judged.key;
+      seen_.kept_before_marks = seen_.kept_marks;
+      seen_.kept_marks = marks;
+    }
+    // After a step back and forth, the item the walk stepped away from was shown again.
+    if (stepped_) seen_.AddLingering(marks);
+    w_.window.SetText(Ctl::txtMsg,
+                      ItemStatus(n_, run_.TargetCount, run_.RunItems[judged.position]));
+    if (!WriteRowOrAsk(w_, NumberedRow(n_, judged.row))) return Next::EndInError;
+    if (!judged.read()) return ErrorStop();
+    if (run_.StopRequested) return Next::End;
+    return Next::GoOn;
+  }
+
+  // On to the next item: the next button unless the item went to the trash, then the wait.
+  Next MoveOn() {
+    if (!after_deletion_ && !uia::uiPress(w_.uia, run_.elm.elmNextButton)) return Next::End;
+    stepped_ = false;
+    switch (WaitForNextItem(w_, after_deletion_, w_.uia.clock.WaitClock(), seen_, stepped_)) {
+      case Moved::Next:
+        located_ = true;
+        return Next::GoOn;
+      case Moved::LibraryEnd:
+        return Next::End;
+      case Moved::TimedOut:
+        // A page that is not shown does not move on: when Edge is minimised, that is said first.
+        if (EdgeMinimized(w_)) return ErrorStop(FailureOf(Failed::EdgeMinimizedInWalk));
+        ShowFailure(w_, FailureOf(Failed::NextItemNotShown));
+        return Next::EndInError;
+      case Moved::InfoListLost:
+        return ErrorStop(FailureOf(Failed::InfoListNotFound));
+      case Moved::LogCancelled:
+        return Next::EndInError;
+    }
+    return Next::EndInError;
+  }
+
+  WalkContext& w_;
+  RunState& run_;
+  int64_t n_ = 0;
+  bool located_ = false;         // the next item's info list was located while waiting
+  bool stepped_ = false;         // ... after a step back and forth
+  bool after_deletion_ = false;  // the item judged last went to the trash
+  SeenItems seen_;
+};
+
 }  // namespace
 
 bool LocateInfoList(WalkContext& w) {
@@ -464,125 +608,7 @@ bool LocateInfoList(WalkContext& w, bool& stepped, PanelMarks* shown_back) {
 }
 
 bool WalkItems(WalkContext& w) {
-  auto& ctx = w.uia;
-  auto& run = w.run;
-  bool result = true;
-  auto finish = [&] {
-    w.window.SetText(Ctl::txtMsg, EndStatus(run));
-    return result;
-  };
-  // The walk stops after an error: what stopped it first, when it is to be told, then the stop.
-  auto error_stop = [&](std::optional<Failure> failure = std::nullopt) {
-    if (failure) ShowFailure(w, *failure);
-    ShowFailure(w, FailureOf(Failed::ErrorStop));
-    result = false;
-    return finish();
-  };
-
-  if (!w.log.BeginLog()) {
-    // The log is the only record of what is deleted: the user decides whether to go on without.
-    if (ShowFailure(w, FailureOf(Failed::LogNotBegun, run.LogFilePath)) != MsgAnswer::Yes) {
-      result = false;
-      return finish();
-    }
-    w.log.GoOnWithoutLog();
-  }
-  run.RunItems.clear();
-  run.RunItems.emplace_back();
-  run.Judged = {};
-  // A page whose address names no item at the start is walked by its panels alone.
-  run.AddressChecks = ReadShownKey(w).has_value();
-  int64_t n = 0;
-  bool located = false;         // the next item's info list was located while waiting
-  bool stepped = false;         // ... after a step back and forth
-  bool after_deletion = false;  // the item judged last went to the trash
-  SeenItems seen;
-
-  while (true) {
-    ctx.pump.DoEvents();
-    ++n;
-    if (!located) {
-      // The first item: a step back and forth here shows an item the walk may see again.
-      PanelMarks shown_back;
-      switch (Locate(w, stepped, &shown_back)) {
-        case Located::Found:
-          break;
-        case Located::Failed:
-          return error_stop(FailureOf(Failed::InfoListNotFound));
-        case Located::LogCancelled:
-          result = false;
-          return finish();
-      }
-      seen.AddLingering(shown_back);
-    }
-    located = false;
-    if (run.StopRequested) return finish();
-    run.Judged = {};
-    run.Judged.list_id = InfoListId(w);
-    if (run.AddressChecks) run.Judged.key = ReadShownKey(w).value_or(std::string());
-    const Judgement judged = JudgeItem(w);
-    if (judged.failure) ShowFailure(w, *judged.failure);
-    if (run.StopRequested) return finish();
-    if (judged.past_end()) {
-      ShowFailure(w, FailureOf(Failed::PastEnd));
-      return finish();
-    }
-    after_deletion = false;
-    ++run.ProcessedCount;
-    seen.judged_key = run.Judged.key;
-    if (!run.Judged.key.empty()) seen.all_keys.insert(run.Judged.key);
-    // The panel's marks, the file row read now when the judging stopped before it.
-    PanelMarks marks{run.Judged.date_name, run.Judged.file_name};
-    if ((!judged.target() || stepped) && (marks.date.empty() || marks.file.empty())) {
-      const PanelMarks read = ReadPanelMarks(w, run.elm.elmInfoList);
-      if (marks.date.empty()) marks.date = read.date;
-      if (marks.file.empty()) marks.file = read.file;
-    }
-    if (judged.target()) {
-      if (!run.TestMode) {
-        if (std::optional<Failure> failed = DeleteItem(w)) return error_stop(std::move(failed));
-        after_deletion = true;
-      }
-      ++run.TargetCount;
-    }
-    if (!after_deletion) {
-      seen.kept = true;
-      seen.kept_key = run.Judged.key;
-      seen.kept_before_marks = seen.kept_marks;
-      seen.kept_marks = marks;
-    }
-    // After a step back and forth, the item the walk stepped away from was shown again.
-    if (stepped) seen.AddLingering(marks);
-    w.window.SetText(Ctl::txtMsg, ItemStatus(n, run.TargetCount, run.RunItems[judged.position]));
-    if (!WriteRowOrAsk(w, NumberedRow(n, judged.row))) {
-      result = false;
-      return finish();
-    }
-    if (!judged.read()) return error_stop();
-    if (run.StopRequested) return finish();
-    if (!after_deletion) {
-      if (!uia::uiPress(ctx, run.elm.elmNextButton)) return finish();
-    }
-    stepped = false;
-    switch (WaitForNextItem(w, after_deletion, ctx.clock.WaitClock(), seen, stepped)) {
-      case Moved::Next:
-        located = true;
-        break;
-      case Moved::LibraryEnd:
-        return finish();
-      case Moved::TimedOut:
-        // A page that is not shown does not move on: when Edge is minimised, that is said first.
-        if (EdgeMinimized(w)) return error_stop(FailureOf(Failed::EdgeMinimizedInWalk));
-        ShowFailure(w, FailureOf(Failed::NextItemNotShown));
-        result = false;
-        return finish();
-      case Moved::InfoListLost:
-        return error_stop(FailureOf(Failed::InfoListNotFound));
-      case Moved::LogCancelled:
-        result = false;
-        return finish();
-    }
-  }
+  return Walk(w).Run();
 }
 
 }  // namespace trel
