@@ -354,18 +354,91 @@ DateTime ReadNow(const JsonValue& v) {
   return DateTime{*date, h * 3600 + mi * 60 + s};
 }
 
+// A whole number of 1 or more at `v` (or, when it is missing, a fault at `owner`).
+int CountFromOne(const JsonValue* v, const JsonValue& owner, const std::string& what) {
+  if (!v || v->type != Type::Number || v->number < 1 || v->number != std::floor(v->number) ||
+      v->number > 1e9)
+    Bad(v ? *v : owner, what + " must be a whole number of 1 or more");
+  return static_cast<int>(v->number);
+}
+
+sim::ScriptedAnswer ReadAnswer(const JsonValue& a) {
+  Members am(a, "an answer", {"title", "text", "answer"});
+  sim::ScriptedAnswer entry;
+  auto title = am.Text("title");
+  if (!title) Bad(a, "an answer needs a \"title\"");
+  entry.title = *title;
+  entry.text = am.Text("text");
+  const std::string answer = am.Text("answer").value_or("");
+  if (answer == "OK") {
+    entry.answer = MsgAnswer::OK;
+  } else if (answer == "Cancel") {
+    entry.answer = MsgAnswer::Cancel;
+  } else if (answer == "Yes") {
+    entry.answer = MsgAnswer::Yes;
+  } else if (answer == "No") {
+    entry.answer = MsgAnswer::No;
+  } else if (answer == "Retry") {
+    entry.answer = MsgAnswer::Retry;
+  } else {
+    Bad(am.Find("answer") ? *am.Find("answer") : a,
+        "\"answer\" must be \"OK\", \"Cancel\", \"Yes\", \"No\" or \"Retry\"");
+  }
+  return entry;
+}
+
+EndPress ReadEnd(const JsonValue& end) {
+  Members em(end, "\"end\"", {"when", "item"});
+  EndPress press;
+  const std::string when = em.Text("when").value_or("");
+  if (when == "viewer_checks") {
+    press.when = EndPress::When::ViewerChecks;
+    if (em.Find("item")) Bad(*em.Find("item"), "\"viewer_checks\" takes no \"item\"");
+  } else if (when == "judging" || when == "moving") {
+    press.when = when == "judging" ? EndPress::When::Judging : EndPress::When::Moving;
+    press.item = CountFromOne(em.Find("item"), end, "\"item\"");
+  } else {
+    Bad(em.Find("when") ? *em.Find("when") : end,
+        "\"when\" must be \"viewer_checks\", \"judging\" or \"moving\"");
+  }
+  return press;
+}
+
+void ReadBrowser(const JsonValue& browser, sim::SimBrowser& b) {
+  Members bm(browser, "\"browser\"",
+             {"windows", "photos_window", "page_title", "info_panel_open", "next_button",
+              "trash_button", "document_value", "wakes_ms", "minimized"});
+  b.windows = bm.Texts("windows").value_or(std::vector<std::string>{});
+  b.photos_window = bm.Bool("photos_window").value_or(true);
+  b.page_title = bm.Text("page_title");
+  b.info_panel_open = bm.Bool("info_panel_open").value_or(true);
+  b.next_button = bm.Bool("next_button").value_or(true);
+  b.trash_button = bm.Bool("trash_button").value_or(true);
+  b.document_value = bm.Bool("document_value").value_or(true);
+  b.wakes_ms = bm.Int("wakes_ms").value_or(0);
+  b.minimized = bm.Bool("minimized").value_or(false);
+}
+
+// The scenario's "page": the identifiers file's keys, a fault marked at the member it is in.
+void ReadPage(const JsonValue& page, page::PageIds& ids) {
+  page::PageIdsError error;
+  int count = 0;
+  if (page::ApplyPageIds(page, ids, count, error)) return;
+  const JsonValue* at = &page;
+  for (const JsonValue& member : page.members) {
+    if (member.line == error.line && member.column == error.column) at = &member;
+  }
+  Bad(*at, "\"page\": " + error.message);
+}
+
 Scenario Read(const JsonValue& root, const std::string& base_dir) {
   Members m(root, "the scenario",
             {"now", "user", "actions", "answers", "end", "browser", "items", "log_writable",
              "log_fails_at", "page", "page_dump"});
   Scenario sc;
   sc.log_writable = m.Bool("log_writable").value_or(true);
-  if (const JsonValue* fails_at = m.Find("log_fails_at")) {
-    if (fails_at->type != Type::Number || fails_at->number < 1 ||
-        fails_at->number != std::floor(fails_at->number) || fails_at->number > 1e9)
-      Bad(*fails_at, "\"log_fails_at\" must be a whole number of 1 or more");
-    sc.log_fails_at = static_cast<int>(fails_at->number);
-  }
+  if (const JsonValue* fails_at = m.Find("log_fails_at"))
+    sc.log_fails_at = CountFromOne(fails_at, root, "\"log_fails_at\"");
   if (const JsonValue* now = m.Find("now")) sc.now = ReadNow(*now);
   sc.user = m.Text("user");
   if (const JsonValue* actions = m.Find("actions")) {
@@ -375,74 +448,12 @@ Scenario Read(const JsonValue& root, const std::string& base_dir) {
     sc.actions.push_back(UserAction{UserAction::Kind::Press, Ctl::cmdTest, false});
   }
   if (const JsonValue* answers = m.Find("answers")) {
-    for (const JsonValue& a : Expect(*answers, Type::Array, "\"answers\"").items) {
-      Members am(a, "an answer", {"title", "text", "answer"});
-      sim::ScriptedAnswer entry;
-      auto title = am.Text("title");
-      if (!title) Bad(a, "an answer needs a \"title\"");
-      entry.title = *title;
-      entry.text = am.Text("text");
-      const std::string answer = am.Text("answer").value_or("");
-      if (answer == "OK") {
-        entry.answer = MsgAnswer::OK;
-      } else if (answer == "Cancel") {
-        entry.answer = MsgAnswer::Cancel;
-      } else if (answer == "Yes") {
-        entry.answer = MsgAnswer::Yes;
-      } else if (answer == "No") {
-        entry.answer = MsgAnswer::No;
-      } else if (answer == "Retry") {
-        entry.answer = MsgAnswer::Retry;
-      } else {
-        Bad(am.Find("answer") ? *am.Find("answer") : a,
-            "\"answer\" must be \"OK\", \"Cancel\", \"Yes\", \"No\" or \"Retry\"");
-      }
-      sc.answers.push_back(entry);
-    }
+    for (const JsonValue& a : Expect(*answers, Type::Array, "\"answers\"").items)
+      sc.answers.push_back(ReadAnswer(a));
   }
-  if (const JsonValue* end = m.Find("end")) {
-    Members em(*end, "\"end\"", {"when", "item"});
-    const std::string when = em.Text("when").value_or("");
-    if (when == "viewer_checks") {
-      sc.end.when = EndPress::When::ViewerChecks;
-      if (em.Find("item")) Bad(*em.Find("item"), "\"viewer_checks\" takes no \"item\"");
-    } else if (when == "judging" || when == "moving") {
-      sc.end.when = when == "judging" ? EndPress::When::Judging : EndPress::When::Moving;
-      const JsonValue* item_value = em.Find("item");
-      if (!item_value || item_value->type != Type::Number || item_value->number < 1 ||
-          item_value->number != std::floor(item_value->number) || item_value->number > 1e9)
-        Bad(item_value ? *item_value : *end, "\"item\" must be a whole number of 1 or more");
-      sc.end.item = static_cast<int>(item_value->number);
-    } else {
-      Bad(em.Find("when") ? *em.Find("when") : *end,
-          "\"when\" must be \"viewer_checks\", \"judging\" or \"moving\"");
-    }
-  }
-  if (const JsonValue* browser = m.Find("browser")) {
-    Members bm(*browser, "\"browser\"",
-               {"windows", "photos_window", "page_title", "info_panel_open", "next_button",
-                "trash_button", "document_value", "wakes_ms", "minimized"});
-    sc.browser.windows = bm.Texts("windows").value_or(std::vector<std::string>{});
-    sc.browser.photos_window = bm.Bool("photos_window").value_or(true);
-    sc.browser.page_title = bm.Text("page_title");
-    sc.browser.info_panel_open = bm.Bool("info_panel_open").value_or(true);
-    sc.browser.next_button = bm.Bool("next_button").value_or(true);
-    sc.browser.trash_button = bm.Bool("trash_button").value_or(true);
-    sc.browser.document_value = bm.Bool("document_value").value_or(true);
-    sc.browser.wakes_ms = bm.Int("wakes_ms").value_or(0);
-    sc.browser.minimized = bm.Bool("minimized").value_or(false);
-  }
-  if (const JsonValue* page = m.Find("page")) {
-    page::PageIdsError error;
-    int count = 0;
-    if (!page::ApplyPageIds(*page, sc.browser.page, count, error)) {
-      const JsonValue* at = page;
-      for (const JsonValue& member : page->members) {
-        if (member.line == error.line && member.column == error.column) at = &member;
-      }
-      Bad(*at, "\"page\": " + error.message);
-    }
-  }
+  if (const JsonValue* end = m.Find("end")) sc.end = ReadEnd(*end);
+  if (const JsonValue* browser = m.Find("browser")) ReadBrowser(*browser, sc.browser);
+  if (const JsonValue* page = m.Find("page")) ReadPage(*page, sc.browser.page);
   if (const JsonValue* dump = m.Find("page_dump"))
     sc.browser.page_elements = PageFromPageDump(*dump, base_dir);
   if (const JsonValue* items = m.Find("items")) {
