@@ -43,7 +43,7 @@ endif()
 add_library(trelbick_win32_window STATIC src/win32/win_main_window.cpp)
 target_link_libraries(trelbick_win32_window PUBLIC trelbick_win32 comctl32 gdi32 user32)
 
-add_library(trelbick_scenario STATIC tools/sim/scenario.cpp
+add_library(trelbick_scenario STATIC tools/sim/scenario.cpp tools/sim/json_input.cpp
                                      tools/sim/sample_scenario.cpp tools/sim/report.cpp)
 target_include_directories(trelbick_scenario PUBLIC tools/sim)
 target_link_libraries(trelbick_scenario PUBLIC trelbick_sim)

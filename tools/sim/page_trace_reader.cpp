@@ -3,21 +3,12 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "common/json.h"
+#include "json_input.h"
 
 namespace trel::simcmd {
 namespace {
 
 using Type = JsonValue::Type;
-
-struct BadTrace {
-  const JsonValue* at;
-  std::string message;
-};
-
-[[noreturn]] void Bad(const JsonValue& at, std::string message) {
-  throw BadTrace{&at, std::move(message)};
-}
 
 // The members of an object, every key known and every required one there.
 class Object {
@@ -25,18 +16,9 @@ class Object {
   Object(const JsonValue& v, const char* what, std::initializer_list<const char*> known)
       : v_(v), what_(what) {
     if (v.type != Type::Object) Bad(v, std::string(what) + " must be an object");
-    for (const JsonValue& member : v.members) {
-      bool ok = false;
-      for (const char* k : known) ok = ok || member.key == k;
-      if (!ok) Bad(member, "unknown key \"" + member.key + "\" in " + what);
-    }
+    RefuseUnknownKeys(v, what, known);
   }
-  const JsonValue* Find(const char* key) const {
-    for (const JsonValue& member : v_.members) {
-      if (member.key == key) return &member;
-    }
-    return nullptr;
-  }
+  const JsonValue* Find(const char* key) const { return FindMember(v_, key); }
   const JsonValue& Need(const char* key, Type type) const {
     const JsonValue* v = Find(key);
     if (!v) Bad(v_, std::string(what_) + " needs \"" + key + "\"");
@@ -141,20 +123,7 @@ PageTrace Read(const JsonValue& root) {
 }  // namespace
 
 std::optional<PageTrace> ReadPageTrace(std::string_view json, std::string& error) {
-  JsonError parse_error;
-  auto root = ParseJson(json, parse_error);
-  if (!root) {
-    error = std::to_string(parse_error.line) + ":" + std::to_string(parse_error.column) + ": " +
-            parse_error.message;
-    return std::nullopt;
-  }
-  try {
-    return Read(*root);
-  } catch (const BadTrace& bad) {
-    error =
-        std::to_string(bad.at->line) + ":" + std::to_string(bad.at->column) + ": " + bad.message;
-    return std::nullopt;
-  }
+  return ReadJsonInput(json, error, Read);
 }
 
 }  // namespace trel::simcmd

@@ -9,6 +9,7 @@
 #include "common/form_layout.h"
 #include "common/json.h"
 #include "edge/page_ids.h"
+#include "json_input.h"
 #include "uia/automation.h"
 #include "uia/control_types.h"
 
@@ -16,15 +17,6 @@ namespace trel::simcmd {
 namespace {
 
 using Type = JsonValue::Type;
-
-struct BadInput {
-  const JsonValue* at;
-  std::string message;
-};
-
-[[noreturn]] void Bad(const JsonValue& at, std::string message) {
-  throw BadInput{&at, std::move(message)};
-}
 
 const char* TypeName(Type t) {
   switch (t) {
@@ -55,18 +47,9 @@ class Members {
   Members(const JsonValue& object, const std::string& what,
           std::initializer_list<const char*> known)
       : object_(Expect(object, Type::Object, what)), what_(what) {
-    for (const JsonValue& member : object_.members) {
-      bool ok = false;
-      for (const char* k : known) ok = ok || member.key == k;
-      if (!ok) Bad(member, "unknown key \"" + member.key + "\" in " + what);
-    }
+    RefuseUnknownKeys(object_, what, known);
   }
-  const JsonValue* Find(const char* key) const {
-    for (const JsonValue& member : object_.members) {
-      if (member.key == key) return &member;
-    }
-    return nullptr;
-  }
+  const JsonValue* Find(const char* key) const { return FindMember(object_, key); }
   std::optional<std::string> Text(const char* key) const {
     const JsonValue* v = Find(key);
     if (!v) return std::nullopt;
@@ -468,20 +451,8 @@ Scenario Read(const JsonValue& root, const std::string& base_dir) {
 
 std::optional<Scenario> ReadScenario(std::string_view json, std::string& error,
                                      const std::string& base_dir) {
-  JsonError parse_error;
-  auto root = ParseJson(json, parse_error);
-  if (!root) {
-    error = std::to_string(parse_error.line) + ":" + std::to_string(parse_error.column) + ": " +
-            parse_error.message;
-    return std::nullopt;
-  }
-  try {
-    return Read(*root, base_dir);
-  } catch (const BadInput& bad) {
-    error =
-        std::to_string(bad.at->line) + ":" + std::to_string(bad.at->column) + ": " + bad.message;
-    return std::nullopt;
-  }
+  return ReadJsonInput(json, error,
+                       [&base_dir](const JsonValue& root) { return Read(root, base_dir); });
 }
 
 }  // namespace trel::simcmd
