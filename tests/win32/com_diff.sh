@@ -15,19 +15,8 @@ out=$win/com-diff
 rm -rf "$out"; mkdir -p "$out"
 
 # The server is registered for this test only: other tests need a prefix without UI Automation.
-unregister() {
-  for clsid in '{e22ad333-b25f-460c-83d0-0581107395c9}' '{ff48dba4-60ef-4201-aa87-54103eef594e}'; do
-    wine reg delete "HKLM\\Software\\Classes\\CLSID\\$clsid" /f >/dev/null 2>&1
-  done
-  wineserver -k 2>/dev/null
-}
-trap 'unregister; rm -f "$win/trelbick-page.json"' EXIT
-dll=$(winepath -w "$win/uia_server.dll" 2>/dev/null)
-for clsid in '{e22ad333-b25f-460c-83d0-0581107395c9}' '{ff48dba4-60ef-4201-aa87-54103eef594e}'; do
-  key="HKLM\\Software\\Classes\\CLSID\\$clsid\\InprocServer32"
-  wine reg add "$key" /ve /d "$dll" /f >/dev/null 2>&1
-  wine reg add "$key" /v ThreadingModel /d Both /f >/dev/null 2>&1
-done
+trap 'uia_server_unregister; wineserver -k 2>/dev/null; rm -f "$win/trelbick-page.json"' EXIT
+uia_server_register "$win"
 docs=$WINEPREFIX/drive_c/users/$(whoami)/Documents
 
 failures=0
@@ -118,15 +107,8 @@ dump_check() {
   export TRELBICK_UIA_LOG=$out/dump.server.log
   TRELBICK_UIA_SCENARIO=$(winepath -w "$scenario") TRELBICK_UIA_LOG=$(winepath -w "$TRELBICK_UIA_LOG") \
     wine "$win/trelbick.exe" /dump >/dev/null 2>&1 &
-  local tool=$! title="" i
-  for i in $(seq 1 100); do
-    title=$(wine "$win/trelbick_probe.exe" box 2>/dev/null | tr -d '\r' | sed -n 's/^title=//p')
-    [ -n "$title" ] && break
-    sleep 0.2
-  done
-  local xy; xy=$(wine "$win/trelbick_probe.exe" button 1 2>/dev/null | tr -d '\r')
-  [ -n "$xy" ] && xdotool mousemove $xy click 1
-  for i in $(seq 1 50); do kill -0 $tool 2>/dev/null || break; sleep 0.2; done
+  local tool=$! title
+  title=$(answer_first_box "$win/trelbick_probe.exe" "$tool" | sed -n 's/^title=//p')
   local file; file=$(ls "$docs"/Googleフォトページ構造_*.json 2>/dev/null | head -1)
   local diff="same"
   [ "$title" == "ページ構造" ] || diff="box: [$title]"
@@ -148,15 +130,8 @@ trace_check() {
 trace_count_check() {
   rm -f "$docs"/*.json
   wine "$win/trelbick.exe" /trace 0 >/dev/null 2>&1 &
-  local tool=$! title="" i
-  for i in $(seq 1 100); do
-    title=$(wine "$win/trelbick_probe.exe" box 2>/dev/null | tr -d '\r' | sed -n 's/^title=//p')
-    [ -n "$title" ] && break
-    sleep 0.2
-  done
-  local xy; xy=$(wine "$win/trelbick_probe.exe" button 1 2>/dev/null | tr -d '\r')
-  [ -n "$xy" ] && xdotool mousemove $xy click 1
-  for i in $(seq 1 50); do kill -0 $tool 2>/dev/null || break; sleep 0.2; done
+  local tool=$! title
+  title=$(answer_first_box "$win/trelbick_probe.exe" "$tool" | sed -n 's/^title=//p')
   if [ "$title" == "起動オプションエラー" ] && ! ls "$docs"/*.json >/dev/null 2>&1; then
     passed=$((passed + 1)); echo "  ok   trelbick.exe /trace 0"
   else

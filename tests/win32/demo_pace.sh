@@ -17,8 +17,8 @@ build=$root/build/windows
 sim=$root/build/release/trelbick-sim
 [ -x "$sim" ] || sim=$root/build/debug/trelbick-sim
 work=$(mktemp -d)
-export WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix} WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+source "$root/tests/win32/wine_session.sh"
+wine_prefix "$build"
 export LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8
 export DISPLAY=:94
 Xvfb $DISPLAY -screen 0 1024x768x24 >/dev/null 2>&1 &

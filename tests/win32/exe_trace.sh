@@ -14,34 +14,21 @@ out=$(cd "$3" && pwd)
 root=$(cd "$(dirname "$0")/../.." && pwd)
 win=$(cd "${4:-$root/build/windows}" && pwd)
 linux=$(cd "${5:-$root/build/debug}" && pwd)
-export WINEPREFIX=${WINEPREFIX:-$win/../wineprefix} WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+source "$root/tests/win32/wine_session.sh"
+wine_prefix "$win"
 export LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8
-own_display=""
-if [ -z "${DISPLAY:-}" ]; then
-  export DISPLAY=:97
-  Xvfb $DISPLAY -screen 0 1024x768x24 >/dev/null 2>&1 &
-  own_display=$!
-  sleep 1
-fi
-clsids=('{e22ad333-b25f-460c-83d0-0581107395c9}' '{ff48dba4-60ef-4201-aa87-54103eef594e}')
+own_display_start
+# The server is registered for the run, unless the caller registered it already.
 registered=${TRELBICK_UIA_REGISTERED:-}
 cleanup() {
   if [ -z "$registered" ]; then
-    for clsid in "${clsids[@]}"; do
-      wine reg delete "HKLM\\Software\\Classes\\CLSID\\$clsid" /f >/dev/null 2>&1
-    done
+    uia_server_unregister
     wineserver -k 2>/dev/null
   fi
-  [ -n "$own_display" ] && kill "$own_display" 2>/dev/null
+  own_display_stop
 }
 trap cleanup EXIT
-dll=$(winepath -w "$win/uia_server.dll" 2>/dev/null)
-[ -z "$registered" ] && for clsid in "${clsids[@]}"; do
-  wine reg add "HKLM\\Software\\Classes\\CLSID\\$clsid\\InprocServer32" /ve /d "$dll" /f >/dev/null 2>&1
-  wine reg add "HKLM\\Software\\Classes\\CLSID\\$clsid\\InprocServer32" /v ThreadingModel /d Both \
-    /f >/dev/null 2>&1
-done
+[ -z "$registered" ] && uia_server_register "$win"
 docs=$WINEPREFIX/drive_c/users/$(whoami)/Documents
 mkdir -p "$docs"
 rm -f "$docs"/Googleフォトページ遷移_*.json "$out"/exe.json "$out"/sim.json
@@ -51,22 +38,14 @@ rm -rf "$out/sim-docs"
 "$linux/trelbick-sim" "$scenario" --trace "$presses" --documents "$out/sim-docs" >/dev/null
 cp "$out"/sim-docs/Googleフォトページ遷移_*.json "$out/sim.json"
 
-probe() { wine "$win/trelbick_probe.exe" "$@" 2>/dev/null | tr -d '\r'; }
 TRELBICK_UIA_SCENARIO=$(winepath -w "$scenario") \
   TRELBICK_UIA_STATE=$(winepath -w "$out/trashed") \
   TRELBICK_UIA_LOG=$(winepath -w "$out/exe-trace.server.log") \
   wine "$win/trelbick.exe" /trace "$presses" >/dev/null 2>&1 &
 tool=$!
-title=""
-for _ in $(seq 1 150); do
-  title=$(probe box | sed -n 's/^title=//p')
-  [ -n "$title" ] && break
-  sleep 0.2
-done
-text=$(probe box | sed -n 's/^text=//p')
-xy=$(probe button 1)
-[ -n "$xy" ] && xdotool mousemove $xy click 1
-for _ in $(seq 1 50); do kill -0 $tool 2>/dev/null || break; sleep 0.2; done
+box=$(answer_first_box "$win/trelbick_probe.exe" "$tool" 30)
+title=$(sed -n 's/^title=//p' <<< "$box")
+text=$(sed -n 's/^text=//p' <<< "$box")
 
 problems=()
 [ "$title" == "ページ遷移の記録" ] || problems+=("box: [$title]")

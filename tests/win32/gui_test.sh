@@ -6,7 +6,8 @@ set -uo pipefail
 build=$(cd "$1" && pwd)
 out=$build/gui
 mkdir -p "$out"
-export WINEPREFIX=$build/../wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source "$(dirname "$0")/wine_session.sh"
+wine_prefix "$build"
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 display=:97
 Xvfb $display -screen 0 1024x768x24 >/dev/null 2>&1 &
@@ -191,9 +192,7 @@ check "then the window closes" "$closed" yes
 
 echo "trelbick.exe without UI Automation"
 wineserver -k 2>/dev/null; sleep 0.5
-for clsid in '{e22ad333-b25f-460c-83d0-0581107395c9}' '{ff48dba4-60ef-4201-aa87-54103eef594e}'; do
-  wine reg delete "HKLM\\Software\\Classes\\CLSID\\$clsid" /f >/dev/null 2>&1
-done
+uia_server_unregister
 wine "$build/trelbick.exe" >/dev/null 2>&1 &
 tool=$!
 check "tells the user" "$(wait_box | cut -d'|' -f1)" "Trelbick"

@@ -20,26 +20,16 @@ wine_prefix "$build"
 export LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8
 work=$(mktemp -d)
 own_display_start
-clsids=('{e22ad333-b25f-460c-83d0-0581107395c9}' '{ff48dba4-60ef-4201-aa87-54103eef594e}')
 # The server is registered for the run, unless the caller registered it already.
 registered=${TRELBICK_UIA_REGISTERED:-}
 cleanup() {
   wineserver -k 2>/dev/null
-  if [ -z "$registered" ]; then
-    for clsid in "${clsids[@]}"; do
-      wine reg delete "HKLM\\Software\\Classes\\CLSID\\$clsid" /f >/dev/null 2>&1
-    done
-  fi
+  [ -z "$registered" ] && uia_server_unregister
   own_display_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
-dll=$(winepath -w "$build/uia_server.dll" 2>/dev/null)
-[ -z "$registered" ] && for clsid in "${clsids[@]}"; do
-  wine reg add "HKLM\\Software\\Classes\\CLSID\\$clsid\\InprocServer32" /ve /d "$dll" /f >/dev/null 2>&1
-  wine reg add "HKLM\\Software\\Classes\\CLSID\\$clsid\\InprocServer32" /v ThreadingModel /d Both \
-    /f >/dev/null 2>&1
-done
+[ -z "$registered" ] && uia_server_register "$build"
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /t REG_SZ /d 'IPAPGothic' /f \
   >/dev/null 2>&1
 docs=$WINEPREFIX/drive_c/users/$(whoami)/Documents
