@@ -43,6 +43,33 @@ sub literals {
 
 my @pieces;
 my $count = 0;
+
+# The literals that the constants named in $text (names matching $name) stand for in $src.
+sub constant_values {
+  my ($src, $text, $name) = @_;
+  my @found;
+  while ($text =~ /\b($name)\b/g) {
+    my $id = $1;
+    my @values = $src =~ /\b\Q$id\E\s*=\s*((?:"(?:[^"\\]|\\.)*"\s*)+);/g;
+    push @found, literals($_) for @values;
+  }
+  return @found;
+}
+
+# Each line of each text, without its blanks, that the guide must hold: those with Japanese in
+# them; `{}` is where a text takes a value.
+sub add_pieces {
+  for my $l (@_) {
+    ++$count;
+    for my $piece (split /\\r\\n/, $l) {
+      $piece =~ s/\\"/"/g;
+      $piece =~ s/\s+//g;
+      $piece =~ s/\{\}//g;
+      push @pieces, $piece if $piece =~ /[^\x00-\x7F]/;
+    }
+  }
+}
+
 for my $file (@sources) {
   open(my $f, '<', $file) or die "$file: $!";
   my $src = do { local $/; <$f> };
@@ -60,21 +87,8 @@ for my $file (@sources) {
     for my $start (@starts) {
       my $args = span($src, $start);
       next if $args eq '';
-      my @found = literals($args);
       # Identifiers whose value is a literal: a variable or constant of this file.
-      while ($args =~ /\b([A-Za-z_]\w*)\b/g) {
-        my $id = $1;
-        my @values = $src =~ /\b\Q$id\E\s*=\s*((?:"(?:[^"\\]|\\.)*"\s*)+);/g;
-        push @found, literals($_) for @values;
-      }
-      for my $l (@found) {
-        ++$count;
-        for my $piece (split /\\r\\n/, $l) {
-          $piece =~ s/\\"/"/g;
-          $piece =~ s/\s+//g;
-          push @pieces, $piece if $piece =~ /[^\x00-\x7F]/;
-        }
-      }
+      add_pieces(literals($args), constant_values($src, $args, '[A-Za-z_]\w*'));
     }
   }
 }
@@ -86,21 +100,7 @@ for my $file (@sources) {
   if ($src =~ /kFailureTable\[\]\s*=\s*\{(.*?)\n\};/s) {
     my $rows = $1;
     $rows =~ s/,\s*"(?:[^"\\]|\\.)*"\s*\}/}/g;  # a row's last field: why the structure was written
-    my @found = literals($rows);
-    while ($rows =~ /\b(k[A-Z]\w*)\b/g) {
-      my $id = $1;
-      my @values = $src =~ /\b\Q$id\E\s*=\s*((?:"(?:[^"\\]|\\.)*"\s*)+);/g;
-      push @found, literals($_) for @values;
-    }
-    for my $l (@found) {
-      ++$count;
-      for my $piece (split /\\r\\n/, $l) {
-        $piece =~ s/\\"/"/g;
-        $piece =~ s/\s+//g;
-        $piece =~ s/\{\}//g;
-        push @pieces, $piece if $piece =~ /[^\x00-\x7F]/;
-      }
-    }
+    add_pieces(literals($rows), constant_values($src, $rows, 'k[A-Z]\w*'));
   }
 }
 my %seen;
