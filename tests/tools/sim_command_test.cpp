@@ -731,6 +731,7 @@ TEST_F(SimCommand, ActionsAfterCloseAreNotDone) {
     "items": [{"id": "a", "date_row": "撮影日: 2024年5月1日", "file_name": "a.jpg",
                "source": ["Pixel 8からアップロード"]}]})";
   ASSERT_EQ(Run({docs + "/s.json"}), 0) << err.str();
+  EXPECT_TRUE(out.str().starts_with("trelbick-sim: " + docs + "/s.json, 1 item\n")) << out.str();
   EXPECT_NE(out.str().find("> close\n  (the window is closed: the 2 actions after it are not "
                            "done)\n"),
             std::string::npos)
@@ -864,6 +865,11 @@ TEST_F(SimCommand, AnswerNamingAButtonTheBoxLacksStopsSafely) {
   const std::string line = err.str();
   EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
   EXPECT_NE(out.str().find("-> Cancel"), std::string::npos) << out.str();
+  // The report tells the run as far as it went: the box with the answer it was given.
+  const JsonValue report = Report();
+  ASSERT_EQ(Get(report, "messages").items.size(), 2u);
+  EXPECT_EQ(Get(Get(report, "messages").items[1], "answer").text, "Cancel");
+  EXPECT_TRUE(Get(report, "trashed").items.empty());
   EXPECT_FALSE(std::filesystem::exists(docs + "/docs/Googleフォト処理ログ_"));
   for (const auto& entry : std::filesystem::directory_iterator(docs + "/docs"))
     ADD_FAILURE() << "written: " << entry.path();

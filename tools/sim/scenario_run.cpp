@@ -119,8 +119,7 @@ ScenarioRun::ScenarioRun(Scenario& scenario, page::PageIds ids, const RunSetup& 
     world_.window.Answer(answer.title, answer.answer, answer.text);
   WatchBoxes();
   WatchTheEnd();
-  t_->Add("trelbick-sim: " + setup.source + ", " + std::to_string(scenario.items.size()) +
-          " items\n");
+  t_->Add("trelbick-sim: " + setup.source + ", " + Plural(scenario.items.size(), "item") + "\n");
   tool_ = std::make_unique<Tool>(sim::PlatformOf(world_, *files_), std::move(ids));
   WatchVerdicts();
 }
@@ -271,9 +270,7 @@ void ScenarioRun::Summarize() {
   t_->Add("processed: " + std::to_string(run.ProcessedCount) +
           ", targets: " + std::to_string(run.TargetCount) +
           ", trashed: " + std::to_string(edge_.trashed().size()) + "\n");
-  for (const sim::ScriptedAnswer& entry : world_.window.answers()) {
-    if (entry.used) continue;
-    unused_.push_back(entry);
+  for (const sim::ScriptedAnswer& entry : UnusedAnswers()) {
     t_->Add("unused answer: 「" + entry.title + "」 " + std::string(sim::AnswerName(entry.answer)) +
             (entry.text ? " (text " + JsonQuote(*entry.text) + ")" : std::string()) + "\n");
   }
@@ -294,6 +291,14 @@ void ScenarioRun::Summarize() {
   t_->Add("virtual time: " + time.str() + " s\n");
 }
 
+std::vector<sim::ScriptedAnswer> ScenarioRun::UnusedAnswers() const {
+  std::vector<sim::ScriptedAnswer> unused;
+  for (const sim::ScriptedAnswer& entry : world_.window.answers()) {
+    if (!entry.used) unused.push_back(entry);
+  }
+  return unused;
+}
+
 std::optional<std::string> ScenarioRun::UnusedEnd() const {
   if (scenario_.end.when == EndPress::When::Never || end_pressed_) return std::nullopt;
   return EndMoment(scenario_.end);
@@ -301,8 +306,8 @@ std::optional<std::string> ScenarioRun::UnusedEnd() const {
 
 std::string ScenarioRun::Report() {
   return simcmd::Report(world_.window, &tool_->run, world_.edge->trashed(),
-                        world_.edge->trash_presses(), files_->written, files_->created, unused_,
-                        verdicts_, UnusedEnd());
+                        world_.edge->trash_presses(), files_->written, files_->created,
+                        UnusedAnswers(), verdicts_, UnusedEnd());
 }
 
 }  // namespace trel::simcmd

@@ -35,7 +35,7 @@ class ScenarioRun {
   // Runs the scenario and prints its transcript to `out`; 2, with one line on `err`, when an
   // answer named a button its box does not have (the run stops there), else 0.
   int Run(std::ostream& out, std::ostream& err);
-  // The report of the run, as JSON.
+  // The report of the run as far as it went, as JSON.
   std::string Report();
 
  private:
@@ -52,6 +52,7 @@ class ScenarioRun {
   void Refused(Ctl action_control);
   void PressEnd(const std::string& when);
   void Summarize();
+  std::vector<sim::ScriptedAnswer> UnusedAnswers() const;
   // When End was to be pressed, if the run never came there.
   std::optional<std::string> UnusedEnd() const;
 
@@ -63,7 +64,6 @@ class ScenarioRun {
   sim::SimEdge& edge_;
   std::unique_ptr<Tool> tool_;
   std::vector<ReportedVerdict> verdicts_;
-  std::vector<sim::ScriptedAnswer> unused_;
   bool end_pressed_ = false;
   int judged_ = 0;
   std::string judged_id_;  // the item whose date row was read last

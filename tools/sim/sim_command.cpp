@@ -147,7 +147,8 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
                                       : std::filesystem::path(opt->page_ids).filename().string(),
                  .page_ids_count = inputs->ids_count};
   ScenarioRun run(inputs->scenario, std::move(inputs->ids), setup);
-  if (run.Run(out, err) != 0) return 2;
+  // A run stopped by an answer that did not fit its box is reported as far as it went.
+  const int code = run.Run(out, err);
   if (report.is_open()) {
     report << run.Report();
     report.close();
@@ -156,7 +157,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
       return 2;
     }
   }
-  return 0;
+  return code;
 }
 
 }  // namespace trel::simcmd
