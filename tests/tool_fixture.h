@@ -51,6 +51,32 @@ inline std::string ReadBytes(const std::string& path) {
   return ss.str();
 }
 
+// The lines of the log file at `path`, decoded, without their CR LF.
+inline std::vector<std::string> LogFileLines(const std::string& path) {
+  const std::string text = FromCp932(ReadBytes(path));
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find("\r\n", pos);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(pos, end - pos));
+    pos = end + 2;
+  }
+  return lines;
+}
+
+// The same lines without the column of the time each row was read (the third), which differs
+// between two runs of the same library.
+inline std::vector<std::string> LogLinesWithoutReadAt(const std::string& path) {
+  std::vector<std::string> lines = LogFileLines(path);
+  for (std::string& row : lines) {
+    const std::size_t second = row.find(',', row.find(',') + 1);
+    const std::size_t third = second == std::string::npos ? second : row.find(',', second + 1);
+    if (third != std::string::npos) row.erase(second + 1, third - second - 1);
+  }
+  return lines;
+}
+
 // A photo with a camera, exposure rows, size rows, an own-upload source and a file size.
 inline sim::SimItem Photo(const std::string& id, const std::string& date) {
   sim::SimItem item;
@@ -116,16 +142,7 @@ class ToolFixture : public ::testing::Test {
   }
   // The lines of a log file, decoded, without their CR LF.
   std::vector<std::string> LogLines(const std::string& name) const {
-    const std::string text = FromCp932(ReadBytes(docs + "/" + name));
-    std::vector<std::string> lines;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-      std::size_t end = text.find("\r\n", pos);
-      if (end == std::string::npos) end = text.size();
-      lines.push_back(text.substr(pos, end - pos));
-      pos = end + 2;
-    }
-    return lines;
+    return LogFileLines(docs + "/" + name);
   }
 
   std::string docs;

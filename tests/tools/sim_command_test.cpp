@@ -115,34 +115,16 @@ TEST_F(SimCommand, RealRunDeletesTheTargets) {
   EXPECT_EQ(Get(report, "status").text, "処理件数：0004件　　削除対象：0002件");
 }
 
-// The log's rows without the column of the time each was read.
-std::vector<std::string> RowsWithoutReadAt(const std::string& path) {
-  const std::string text = FromCp932(ReadBytes(path));
-  std::vector<std::string> rows;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find("\r\n", pos);
-    if (end == std::string::npos) end = text.size();
-    std::string row = text.substr(pos, end - pos);
-    const std::size_t second = row.find(',', row.find(',') + 1);
-    const std::size_t third = row.find(',', second + 1);
-    if (third != std::string::npos) row.erase(second + 1, third - second - 1);
-    rows.push_back(row);
-    pos = end + 2;
-  }
-  return rows;
-}
-
 TEST_F(SimCommand, PageThatWakesLateRunsAsAnAwakeOne) {
   ASSERT_EQ(Run({ScenarioPath("real_run.json")}), 0) << err.str();
   const JsonValue awake = Report();
-  const auto awake_rows = RowsWithoutReadAt(Get(awake, "logs").items.at(0).text);
+  const auto awake_rows = LogLinesWithoutReadAt(Get(awake, "logs").items.at(0).text);
   std::filesystem::remove_all(docs + "/docs");  // the second run's log has the same name
   ASSERT_EQ(Run({ScenarioPath("waking_page.json")}), 0) << err.str();
   const JsonValue waking = Report();
   EXPECT_EQ(Titles(waking), Titles(awake));
   EXPECT_EQ(Texts(Get(waking, "trashed")), (std::vector<std::string>{"a", "c"}));
-  EXPECT_EQ(RowsWithoutReadAt(Get(waking, "logs").items.at(0).text), awake_rows);
+  EXPECT_EQ(LogLinesWithoutReadAt(Get(waking, "logs").items.at(0).text), awake_rows);
   EXPECT_EQ(awake_rows.size(), 5u);
 }
 

@@ -36,19 +36,8 @@ Outcome RealRun(int wakes_ms) {
   out.trashed = world.edge->trashed();
   for (const auto& entry : std::filesystem::directory_iterator(docs)) {
     if (entry.path().extension() != ".csv") continue;
-    const std::string text = FromCp932(ReadBytes(entry.path().string()));
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-      std::size_t end = text.find("\r\n", pos);
-      if (end == std::string::npos) end = text.size();
-      std::string row = text.substr(pos, end - pos);
-      const std::size_t second = row.find(',', row.find(',') + 1);
-      const std::size_t third = row.find(',', second + 1);
-      if (second != std::string::npos && third != std::string::npos)
-        row.erase(second + 1, third - second - 1);
+    for (const std::string& row : LogLinesWithoutReadAt(entry.path().string()))
       out.rows.push_back(row);
-      pos = end + 2;
-    }
   }
   return out;
 }
