@@ -47,7 +47,9 @@ uia_server_unregister() {
 # The first message box the process PID shows, answered with its first button:
 # `answer_first_box PROBE_EXE PID [SECONDS]` waits up to SECONDS (20) for the box, prints what
 # the probe read of it (its `title=` and `text=` lines), clicks the button and waits up to 10 s
-# for the process to end. Prints nothing when no box came.
+# for the process to end. Prints nothing when no box came. A click made while the box is still
+# being shown can be lost: while the same box stands 2 s after a click, it is clicked again
+# (three clicks at most).
 answer_first_box() {
   local probe=$1 pid=$2 tries=$((${3:-20} * 5)) box="" xy
   for _ in $(seq 1 "$tries"); do
@@ -56,8 +58,15 @@ answer_first_box() {
     box=""
     sleep 0.2
   done
-  xy=$(wine "$probe" button 1 2>/dev/null | tr -d '\r')
-  [ -n "$xy" ] && xdotool mousemove $xy click 1
+  if [ -n "$box" ]; then
+    for _ in 1 2 3; do
+      sleep 0.3
+      xy=$(wine "$probe" button 1 2>/dev/null | tr -d '\r')
+      [ -n "$xy" ] && xdotool mousemove $xy click 1
+      for _ in $(seq 1 10); do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.2; done
+      [ "$(wine "$probe" box 2>/dev/null | tr -d '\r')" == "$box" ] || break
+    done
+  fi
   for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
   printf '%s\n' "$box"
 }
