@@ -11,7 +11,7 @@ namespace {
 // What the test does at a moment, and what the tool reads then (through the automation
 // interface). Times are ms of the page's clock.
 struct Step {
-  enum class Do { Look, Next, Trash, Confirm, Hold };
+  enum class Do { Look, Next, Trash, Confirm, Hold, Restore };
   int64_t at_ms = 0;
   Do what = Do::Look;
   std::string date;     // the first date row found ("" none); "*": not checked
@@ -87,6 +87,9 @@ class SimTreeUpdatesTable : public ToolFixture, public ::testing::WithParamInter
       case Do::Hold:
         held = Find(page::PageIds{}.date_row_class);
         ASSERT_TRUE(held);
+        break;
+      case Do::Restore:
+        world.edge->Restore();
         break;
       case Do::Look:
         break;
@@ -264,7 +267,16 @@ INSTANTIATE_TEST_SUITE_P(
                      {1030, Do::Look, kA, "a", 1},
                      {1200, Do::Confirm, kA, "a", 1},
                      {1229, Do::Look, kA, "a", 1},
-                     {1230, Do::Look, kB, "b", 0}}}),
+                     {1230, Do::Look, kB, "b", 0}}},
+            // Edge's window minimised 500 ms after a is shown, 10 ms after a next press: no update
+            // goes out, not even the press's, until the window is shown again.
+            LagCase{"MinimisedWindowStopsEveryUpdate",
+                    150,
+                    [](std::vector<sim::SimItem>& items) { items[0].minimize_ms = 500; },
+                    {{490, Do::Next, kA, "a"},
+                     {520, Do::Look, kA, "a"},
+                     {3000, Do::Look, kA, "a"},
+                     {3000, Do::Restore, kB, "b"}}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
