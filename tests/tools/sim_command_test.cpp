@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "common/json.h"
+#include "csv_reader.h"
 #include "edge/page_ids.h"
 #include "scenario.h"
 #include "sim/sim_text.h"
@@ -126,6 +127,30 @@ TEST_F(SimCommand, PageThatWakesLateRunsAsAnAwakeOne) {
   EXPECT_EQ(Texts(Get(waking, "trashed")), (std::vector<std::string>{"a", "c"}));
   EXPECT_EQ(LogLinesWithoutReadAt(Get(waking, "logs").items.at(0).text), awake_rows);
   EXPECT_EQ(awake_rows.size(), 5u);
+}
+
+// Names that code page 932 cannot hold (characters outside the basic plane, emoji, accented
+// letters, Hangul, simplified Chinese, look-alikes of held characters, references already in a
+// name) are read back from the log exactly as the page showed them.
+TEST_F(SimCommand, EveryNameIsReadBackFromTheLog) {
+  const std::string path = ScenarioPath("unusual_names.json");
+  std::string error;
+  const auto scenario = simcmd::ReadScenario(ReadBytes(path), error);
+  ASSERT_TRUE(scenario) << error;
+  ASSERT_EQ(Run({path}), 0) << err.str();
+  const auto rows = ReadCsv(FromCp932(ReadBytes(Get(Report(), "logs").items.at(0).text)));
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), scenario->items.size() + 1);
+  for (std::size_t i = 0; i < scenario->items.size(); ++i) {
+    const sim::SimItem& item = scenario->items[i];
+    const std::vector<std::string>& row = (*rows)[i + 1];
+    ASSERT_EQ(row.size(), kLogColumns.size());
+    EXPECT_EQ(row[4], item.camera.value_or(""));
+    EXPECT_EQ(row[9], item.file_name);
+    EXPECT_EQ(row[12], item.source.at(0));
+  }
+  // Nothing was written in place of a character.
+  EXPECT_EQ(ReadBytes(Get(Report(), "logs").items.at(0).text).find('?'), std::string::npos);
 }
 
 struct MinimizedCase {
