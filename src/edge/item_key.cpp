@@ -4,13 +4,16 @@
 
 namespace trel::edge {
 
+std::string_view AddressWithoutQuery(std::string_view address) {
+  return address.substr(0, address.find_first_of("?#"));
+}
+
 std::optional<std::string> ItemKey(std::string_view address) {
   constexpr std::string_view kHost = "photos.google.com";
   const std::size_t scheme = address.find("://");
   if (scheme == std::string_view::npos) return std::nullopt;
-  std::string_view rest = address.substr(scheme + 3);
   // The path ends at the query or the fragment.
-  rest = rest.substr(0, rest.find_first_of("?#"));
+  std::string_view rest = AddressWithoutQuery(address.substr(scheme + 3));
   const std::size_t slash = rest.find('/');
   std::string_view host = rest.substr(0, slash);
   // A port or user part would make the address one that the viewer does not use.

@@ -12,4 +12,8 @@ namespace trel::edge {
 // segment is missing or empty. "https://photos.google.com/u/1/album/A/photo/X?key=K" gives "X".
 std::optional<std::string> ItemKey(std::string_view address);
 
+// The address up to its query or its fragment (the first "?" or "#"): what may be written down of
+// it, since a shared album's query carries the key that opens the album to anyone who has it.
+std::string_view AddressWithoutQuery(std::string_view address);
+
 }  // namespace trel::edge

@@ -7,6 +7,7 @@
 #include "common/json.h"
 #include "common/text.h"
 #include "edge/edge_locator.h"
+#include "edge/item_key.h"
 #include "edge/photos_page_names.h"
 #include "uia/control_types.h"
 #include "uia/element_actions.h"
@@ -162,7 +163,7 @@ constexpr int kEdgeTopLevels = 8;
 std::string PageStructureJson(WalkContext& w, std::string_view reason) {
   auto& ctx = w.uia;
   std::string root_kind;
-  std::optional<std::string> address;             // the page's address: the item the viewer shows
+  std::optional<std::string> address;  // the page's address without its query: the item shown
   std::vector<std::pair<ElementRef, int>> roots;  // each with its depth limit
   if (ctx.Automation && ctx.elmDesktop) {
     uia::ElementListRef windows;
@@ -181,7 +182,8 @@ std::string PageStructureJson(WalkContext& w, std::string_view reason) {
     ElementRef document;
     if (photos_window && edge::edGetDocument(ctx, w.ids, photos_window, document) && document) {
       root_kind = "document";
-      address = uia::uiValueText(document);
+      if (auto value = uia::uiValueText(document))
+        address = std::string(edge::AddressWithoutQuery(*value));
       roots.emplace_back(document, kPageStructureMaxDepth);
     } else if (!edge_windows.empty()) {
       root_kind = "edge_windows";

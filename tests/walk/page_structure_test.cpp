@@ -62,6 +62,43 @@ TEST_F(PageStructureOnRequest, AFolderThatRefusesWritesIsReported) {
   EXPECT_EQ(win().boxes[0].text, "ページ構造をドキュメントフォルダーに書き出せませんでした。");
 }
 
+// The file names the item the viewer shows by the page's address, but leaves out its query and
+// fragment: a shared album's address carries the key that opens the album to anyone who has it.
+struct AddressCase {
+  const char* address;
+  const char* written;
+};
+
+class StructureAddresses : public PageStructureOnRequest,
+                           public ::testing::WithParamInterface<AddressCase> {};
+
+TEST_P(StructureAddresses, WithoutItsQueryAndFragment) {
+  sim::SimItem item = Photo("a", "2024年5月1日");
+  item.address = GetParam().address;
+  world.OpenEdge({}, {item});
+  Dump();
+  const std::vector<std::string> files = LogFiles(".json");
+  ASSERT_EQ(files.size(), 1u);
+  const std::string text = ReadBytes(docs + "/" + files[0]);
+  EXPECT_NE(text.find("\"address\": " + JsonQuote(GetParam().written) + ",\n"), std::string::npos)
+      << text.substr(0, 400);
+  EXPECT_EQ(text.find("key="), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StructureAddresses,
+    ::testing::Values(
+        AddressCase{"https://photos.google.com/photo/a", "https://photos.google.com/photo/a"},
+        AddressCase{"https://photos.google.com/share/S/photo/a?key=K",
+                    "https://photos.google.com/share/S/photo/a"},
+        AddressCase{"https://photos.google.com/u/1/photo/a#pinch",
+                    "https://photos.google.com/u/1/photo/a"},
+        AddressCase{"https://photos.google.com/share/S/photo/a#x?key=K",
+                    "https://photos.google.com/share/S/photo/a"},
+        AddressCase{"https://photos.google.com/share/S/photo/a?key=K#x",
+                    "https://photos.google.com/share/S/photo/a"},
+        AddressCase{"https://photos.google.com/?key=K", "https://photos.google.com/"}));
+
 struct LabelCase {
   const char* name;
   int32_t type;
