@@ -18,7 +18,7 @@
     viewer: null, menuBar: null, infoButton: null, trashButton: null, prevButton: null,
     nextButton: null, panelText: null, panel: null, pendingBirths: [],
     dialog: null, dialogItem: -1, lastAddressAt: 0, lastAddress: null, plannedAddress: -1,
-    trashToken: 0, minimized: false, held: [],
+    trashToken: 0, caret: 0, minimized: false, held: [],
   };
 
   // ---- Elements -------------------------------------------------------------------------------
@@ -130,13 +130,23 @@
     return item.address;
   }
 
+  // Chromium sends the document's address to the accessibility tree only with the tree's own data
+  // (title, focus, selection), not at a pushState: the page moves its empty selection with each
+  // address, which sends them.
   function putAddress(address) {
     try {
+      if (address === location.href) return;
       history.pushState(null, '', address);
+      nudge();
     } catch (e) {
       // An address on another origin cannot be shown by this page; it stays as it was.
       console.error('address not shown: ' + address);
     }
+  }
+
+  function nudge() {
+    page.caret = page.caret === 1 ? 0 : 1;
+    document.getSelection().setBaseAndExtent(document.body, page.caret, document.body, page.caret);
   }
 
   // The address becomes `address` at page time `atMs` (not before the change set last).
@@ -188,6 +198,46 @@
     page.panelText = append(page.viewer, makeElement({ type: 'Text', name: '情報', class: ids.info_panel_open_class }));
     page.panelText.hidden = !page.panelOpen;
     page.panel = append(page.viewer, makeElement({ type: 'Group' }));
+  }
+
+  // An element of a page structure file; the viewer's parts among them, found by the page's
+  // identifiers, act as the built-in viewer's do; the panel's content is the item's.
+  function addPageElement(row, parent, inViewer, inMenuBar) {
+    const isButton = row.type === 'Button';
+    if (row.type === 'Window' && row.class === ids.trash_dialog_class) return;  // made at a press
+    const trash = inMenuBar && !page.trashButton && isButton && row.name === ids.trash_button_name;
+    const next = inViewer && !page.nextButton && isButton && row.name === ids.next_button_name;
+    if ((trash && !browser.trash_button) || (next && !browser.next_button)) return;
+    const el = append(parent, makeElement(Object.assign({}, row, { children: [] })));
+    const act = (action) => el.addEventListener('click', () => press(action));
+    if (!page.viewer && row.type === 'Group' && row.class === ids.viewer_class) {
+      page.viewer = el;
+      inViewer = true;
+    } else if (inViewer && !page.menuBar && row.type === 'MenuBar' && row.class === ids.viewer_menu_bar_class) {
+      page.menuBar = el;
+      inMenuBar = true;
+    } else if (inMenuBar && !page.infoButton && isButton && row.name === ids.info_button_name &&
+               row.class === ids.info_button_class) {
+      page.infoButton = el;
+      act(toggleInfo);
+    } else if (trash) {
+      page.trashButton = el;
+      act(pressTrash);
+    } else if (next) {
+      page.nextButton = el;
+      act(() => pressNext(now()));
+    } else if (inViewer && !page.prevButton && isButton && row.name === ids.prev_button_name) {
+      page.prevButton = el;
+      act(pressPrev);
+    } else if (inViewer && !page.panelText && row.type === 'Text' && row.class === ids.info_panel_open_class) {
+      page.panelText = el;
+      el.hidden = !page.panelOpen;
+    } else if (inViewer && !page.panel &&
+               (row.children || []).some((c) => c.type === 'Text' && c.name === ids.details_heading)) {
+      page.panel = el;
+      return;
+    }
+    for (const child of row.children || []) addPageElement(child, el, inViewer, inMenuBar);
   }
 
   function toggleInfo() {
@@ -399,9 +449,12 @@
 
   // ---- The window minimised: the page stands still and holds presses --------------------------
 
+  // The engine's window stand-in reads the window as minimised once this group is in the page.
   function minimize() {
+    if (page.minimized) return;
     page.minimized = true;
-    document.documentElement.setAttribute('data-minimized', String(Math.round(now())));
+    const mark = makeElement({ type: 'Group', name: 'minimized', automation_id: '__trelbick_minimized' });
+    document.body.appendChild(mark);
   }
 
   // ---- Start -----------------------------------------------------------------------------------
@@ -409,11 +462,7 @@
   function start() {
     if (browser.minimized) minimize();
     if (model.page_elements) {
-      window.TrelbickPageElements.build(document.body, model.page_elements, {
-        makeElement: makeElement, append: append, button: button, page: page, ids: ids,
-        browser: browser, actions: { toggleInfo: toggleInfo, pressTrash: pressTrash,
-          pressPrev: pressPrev, pressNext: () => pressNext(now()) },
-      });
+      for (const row of model.page_elements) addPageElement(row, document.body, false, false);
     } else {
       buildViewer(document.body);
     }
