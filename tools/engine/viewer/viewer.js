@@ -437,12 +437,15 @@
     leaveAt(now() + item.faults.leave_ms);
   }
 
-  // Tells the server which item went to the trash, and when on the page's clock.
+  // Tells the server which item went to the trash, when (on the page's clock and the wall clock)
+  // and the page's address then.
   function record(id) {
     fetch('/__trelbick/trashed', {
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify({ trashed: id, t_ms: Math.round(now()) }),
+      body: JSON.stringify({
+        trashed: id, t_ms: Math.round(now()), wall_ms: Date.now(), address: location.href,
+      }),
       keepalive: true,
     });
   }
