@@ -1,0 +1,35 @@
+// The backend's connection to the accessibility bus and the browser's page document on it.
+#pragma once
+
+#include "atspi/accessible.h"
+#include "atspi/edge_frame.h"
+
+namespace trel::atspi {
+
+class PageConnection {
+ public:
+  // Connects to the accessibility bus of the session bus in DBUS_SESSION_BUS_ADDRESS.
+  explicit PageConnection(EdgeFrame frame);
+  ~PageConnection();
+  PageConnection(const PageConnection&) = delete;
+  PageConnection& operator=(const PageConnection&) = delete;
+
+  // False when libatspi could not start.
+  bool connected() const { return connected_; }
+  const EdgeFrame& frame() const { return frame_; }
+
+  // The page document: the browser's web document whose address begins with the frame's prefix,
+  // looked for again when the one found before is gone or shows another address. Null when none.
+  AccessibleRef Document();
+  // Whether `accessible` is the page document found last.
+  bool IsDocument(AtspiAccessible* accessible) const;
+
+ private:
+  bool StillTheDocument();
+
+  EdgeFrame frame_;
+  bool connected_ = false;
+  AccessibleRef document_;
+};
+
+}  // namespace trel::atspi
