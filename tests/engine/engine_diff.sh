@@ -1,27 +1,39 @@
 #!/bin/bash
-# The differential on a real browser engine: the built-in sample and every scenario of
-# tests/tools/scenarios run on the simulated page and on the viewer page in headless Chromium
+# The differential on a real browser engine: the built-in sample, every scenario of
+# tests/tools/scenarios and those of tests/engine/scenarios (more of the page's faults) run on the
+# simulated page and on the viewer page in headless Chromium
 # (trelbick-sim --engine chromium); messages, status texts, counts, the trash, controls, focus,
 # log rows (but the read-at column) and page structure files must agree (trelbick-report-diff),
 # and so must the verdicts, the trash presses and the address checks (compare_reports.py).
 #
 #   engine_diff.sh BUILD_DIR [OUT_DIR] [NAME...]     (NAME: sample or a scenario's file name)
+#
+# A scenario listed in KNOWN differs for the reason given (README: "The differential on
+# Chromium"); it is reported and does not fail the run. Any other difference fails it.
 set -u
+declare -A KNOWN=(
+  [trash_disabled]="a disabled button has no Invoke pattern on Chromium; the walk reads the pattern once before it waits for the button to be enabled"
+  [withheld_dialog]="Chromium cannot make the trash button's reads fail and then answer again; its button comes back as a new element, and the walk holds the old one"
+)
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 BUILD=$(realpath "$1")
 OUT=${2:-$(mktemp -d "${TMPDIR:-/tmp}/trelbick-engine-diff.XXXXXX")}
 shift $(( $# >= 2 ? 2 : 1 ))
 mkdir -p "$OUT"
-SCENARIOS="$HERE/../tools/scenarios"
+FOLDERS=("$HERE/../tools/scenarios" "$HERE/scenarios")
 names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
   names=(sample)
-  for f in "$SCENARIOS"/*.json; do names+=("$(basename "$f" .json)"); done
+  for folder in "${FOLDERS[@]}"; do
+    for f in "$folder"/*.json; do names+=("$(basename "$f" .json)"); done
+  done
 fi
 failed=0
 for name in "${names[@]}"; do
   args=()
-  [ "$name" != sample ] && args=("$SCENARIOS/$name.json")
+  for folder in "${FOLDERS[@]}"; do
+    [ "$name" != sample ] && [ -f "$folder/$name.json" ] && args=("$folder/$name.json")
+  done
   rm -rf "$OUT/$name"; mkdir -p "$OUT/$name"
   "$BUILD/trelbick-sim" "${args[@]}" --documents "$OUT/$name/sim.docs" --report "$OUT/$name/sim.json" \
     >"$OUT/$name/sim.txt" 2>&1
@@ -33,7 +45,9 @@ for name in "${names[@]}"; do
   diff=$("$BUILD/trelbick-report-diff" "$OUT/$name/sim.json" "$OUT/$name/engine.json" 2>&1)
   diff2=$(/usr/bin/python3 "$HERE/compare_reports.py" "$OUT/$name/sim.json" "$OUT/$name/engine.json" 2>&1)
   if [ $rc -eq 0 ] && [ "$diff" = same ] && [ -z "$diff2" ]; then
-    echo "same: $name (${took} s)"
+    echo "same: $name (${took} s)${KNOWN[$name]:+ (listed as known to differ: take it off the list)}"
+  elif [ -n "${KNOWN[$name]:-}" ]; then
+    echo "different, as known: $name (${took} s): ${KNOWN[$name]}"
   else
     failed=1
     echo "DIFFERENT: $name (exit $rc, ${took} s)"
