@@ -1,7 +1,5 @@
 // The engine's processes: two runs side by side share no bus, folder or port, and nothing they
 // started is left running after the end, whether the owner ends them or a signal ends the program.
-#include "engine_processes.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,6 +10,8 @@
 #include <fstream>
 #include <thread>
 
+#include "engine_processes.h"
+
 namespace trel::engine {
 namespace {
 
@@ -20,9 +20,14 @@ using namespace std::chrono_literals;
 EngineSetup TestSetup() {
   EngineSetup setup;
   setup.run_base = std::filesystem::temp_directory_path().string();
-  setup.server_command = {"/usr/bin/python3", TRELBICK_TEST_DIR "/engine_live/static_server.py",
-                          "--root", TRELBICK_TEST_DIR "/engine_live", "--cert", "{CERT}",
-                          "--key", "{KEY}"};
+  setup.server_command = {"/usr/bin/python3",
+                          TRELBICK_TEST_DIR "/engine_live/static_server.py",
+                          "--root",
+                          TRELBICK_TEST_DIR "/engine_live",
+                          "--cert",
+                          "{CERT}",
+                          "--key",
+                          "{KEY}"};
   setup.first_address = "https://photos.google.com/photo/item1";
   return setup;
 }
