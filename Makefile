@@ -6,7 +6,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_PACKAGES := cmake g++ make
 PACKAGES := $(DEMO_PACKAGES) libgtest-dev googletest clang libclang-rt-14-dev \
   mingw-w64 wine wine64 libwine-dev xvfb xdotool imagemagick fonts-ipafont-gothic locales \
-  cmark-gfm libxml2-utils unzip python3 universal-ctags
+  cmark-gfm libxml2-utils unzip python3 universal-ctags \
+  chromium at-spi2-core dbus-daemon dbus-bin libatspi2.0-dev pkg-config openssl
 FUZZ_TARGETS := date_reader name_list text_before date_text csv_field scenario
 FUZZ_SECONDS ?= 60
 

@@ -61,9 +61,8 @@ uia::Result<std::string> DocumentAttribute(AtspiAccessible* accessible, const ch
   GRef<AtspiDocument> document(atspi_accessible_get_document_iface(accessible));
   if (!document) return {uia::kOk, {}};
   GErrorOwner error;
-  std::string value = TakeString(
-      atspi_document_get_document_attribute_value(document.get(), const_cast<gchar*>(name),
-                                                  error.out()));
+  std::string value = TakeString(atspi_document_get_document_attribute_value(
+      document.get(), const_cast<gchar*>(name), error.out()));
   if (error) return {StatusOfError(error.get()), {}};
   return {uia::kOk, std::move(value)};
 }

@@ -10,8 +10,8 @@ namespace trel::atspi {
 struct EdgeFrame {
   std::string window_class = "Chrome_WidgetWin_1";
   // The views from the window down to the one that holds the page, outermost first.
-  std::array<std::string, 6> view_classes = {"BrowserRootView",     "NonClientView",
-                                             "BrowserFrameViewWin", "BrowserView",
+  std::array<std::string, 6> view_classes = {"BrowserRootView",          "NonClientView",
+                                             "BrowserFrameViewWin",      "BrowserView",
                                              "SidebarContentsSplitView", "ContentsWebView"};
   std::string document_automation_id = "RootWebArea";
   // Edge's window title: the page's title, then this.

@@ -56,7 +56,8 @@ AccessibleRef PageConnection::Document() {
   if (!apps.ok()) return {};
   for (const AccessibleRef& app : apps.value) {
     // (libatspi's cache stays as it is: it serves reads only inside a main loop, which this
-    // reader never runs, and setting its mask to none deadlocks the reader on the browser's events.)
+    // reader never runs, and setting its mask to none deadlocks the reader on the browser's
+    // events.)
     document_ = FindDocument(app.get(), frame_.address_prefix, 0);
     if (document_) break;
   }

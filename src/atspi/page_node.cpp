@@ -13,8 +13,8 @@ bool IsTextRole(AtspiRole role) {
 
 // Roles whose name comes from their text, which UI Automation's control view then leaves out.
 bool NamesFromText(AtspiRole role) {
-  return role == ATSPI_ROLE_PUSH_BUTTON || role == ATSPI_ROLE_HEADING ||
-         role == ATSPI_ROLE_LINK || role == ATSPI_ROLE_LIST_ITEM || role == ATSPI_ROLE_STATIC ||
+  return role == ATSPI_ROLE_PUSH_BUTTON || role == ATSPI_ROLE_HEADING || role == ATSPI_ROLE_LINK ||
+         role == ATSPI_ROLE_LIST_ITEM || role == ATSPI_ROLE_STATIC ||
          role == ATSPI_ROLE_TOGGLE_BUTTON || role == ATSPI_ROLE_MENU_ITEM;
 }
 

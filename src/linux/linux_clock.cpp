@@ -10,8 +10,8 @@ namespace trel::linux_platform {
 WaitTime LinuxClock::WaitClock() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return WaitTime(std::chrono::microseconds(static_cast<int64_t>(now.tv_sec) * 1'000'000 +
-                                            now.tv_nsec / 1000));
+  return WaitTime(
+      std::chrono::microseconds(static_cast<int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000));
 }
 
 void LinuxClock::Sleep(std::chrono::milliseconds duration) {

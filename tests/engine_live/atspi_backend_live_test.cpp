@@ -2,7 +2,6 @@
 // around the real document, searches in tree order by the tool's conditions, Invoke and its
 // result in the tree, a removed node, the control view's next sibling.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <filesystem>
@@ -35,9 +34,14 @@ class AtspiBackendLive : public ::testing::Test {
     if (!missing.empty()) GTEST_SKIP() << missing;
     engine::EngineSetup setup;
     setup.run_base = std::filesystem::temp_directory_path().string();
-    setup.server_command = {"/usr/bin/python3", TRELBICK_TEST_DIR "/engine_live/static_server.py",
-                            "--root", TRELBICK_TEST_DIR "/engine_live", "--cert", "{CERT}",
-                            "--key", "{KEY}"};
+    setup.server_command = {"/usr/bin/python3",
+                            TRELBICK_TEST_DIR "/engine_live/static_server.py",
+                            "--root",
+                            TRELBICK_TEST_DIR "/engine_live",
+                            "--cert",
+                            "{CERT}",
+                            "--key",
+                            "{KEY}"};
     setup.first_address = "https://photos.google.com/photo/item1";
     processes_ = new engine::EngineProcesses(setup);
     std::string error;
@@ -127,8 +131,8 @@ TEST_F(AtspiBackendLive, FindsByClassIdNameAndTypeInTreeOrder) {
             uia::PropertyValue(false));
   // Rows in the order of the page.
   uia::ElementListRef rows;
-  ASSERT_TRUE(uia::uiFindElements(*ctx_, rows, {.control_type = uia::kGroup,
-                                                .class_name = "row-class"},
+  ASSERT_TRUE(uia::uiFindElements(*ctx_, rows,
+                                  {.control_type = uia::kGroup, .class_name = "row-class"},
                                   TreeScope::Descendants, document_, 2s));
   ASSERT_GE(rows->Length().value, 1);
   EXPECT_EQ(rows->GetElement(0).value->CurrentName().value.rfind("行 ", 0), 0u);
@@ -146,7 +150,8 @@ TEST_F(AtspiBackendLive, ReadsEnabledFromTheStates) {
   auto enabled = off->CurrentIsEnabled();
   EXPECT_TRUE(enabled.ok());
   EXPECT_FALSE(enabled.value);
-  EXPECT_TRUE(Find({.name = "ゴミ箱に移動", .control_type = uia::kButton})->CurrentIsEnabled().value);
+  EXPECT_TRUE(
+      Find({.name = "ゴミ箱に移動", .control_type = uia::kButton})->CurrentIsEnabled().value);
 }
 
 TEST_F(AtspiBackendLive, ControlViewNextSiblingOfTheHeadingIsTheList) {

@@ -20,8 +20,8 @@ using namespace std::chrono_literals;
 atspi::EdgeFrame FrameOf(const page::PageIds& ids) {
   atspi::EdgeFrame frame;
   frame.window_class = ids.edge_window_class;
-  frame.view_classes = {ids.edge_root_view_class,     ids.edge_non_client_view_class,
-                        ids.edge_frame_view_class,    ids.edge_browser_view_class,
+  frame.view_classes = {ids.edge_root_view_class,          ids.edge_non_client_view_class,
+                        ids.edge_frame_view_class,         ids.edge_browser_view_class,
                         ids.edge_sidebar_split_view_class, "ContentsWebView"};
   frame.document_automation_id = ids.edge_document_automation_id;
   return frame;
@@ -119,7 +119,7 @@ std::unique_ptr<simcmd::PageEngine> StartChromiumEngine(const simcmd::Scenario& 
   setup.server_command = PageServerCommand(page_server);
   setup.model_json = PageModelJson(scenario);
   const sim::SimItem* first = scenario.items.empty() ? nullptr : &scenario.items.front();
-  setup.first_address = !first               ? std::string("https://photos.google.com/")
+  setup.first_address = !first           ? std::string("https://photos.google.com/")
                         : first->address ? *first->address
                                          : "https://photos.google.com/photo/" + first->id;
   auto engine = std::make_unique<ChromiumEngine>(std::move(setup), ids);

@@ -95,11 +95,11 @@ bool EngineProcesses::Start(std::string& error) {
   }
   folder_ = base;
   const std::string log = folder_ + "/setup.log";
-  const int made = RunToEnd({kOpenssl, "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days",
-                             "2", "-subj", "/CN=photos.google.com", "-addext",
-                             "subjectAltName=DNS:photos.google.com", "-keyout",
-                             folder_ + "/key.pem", "-out", folder_ + "/cert.pem"},
-                            Environment(), log, 30s);
+  const int made =
+      RunToEnd({kOpenssl, "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                "/CN=photos.google.com", "-addext", "subjectAltName=DNS:photos.google.com",
+                "-keyout", folder_ + "/key.pem", "-out", folder_ + "/cert.pem"},
+               Environment(), log, 30s);
   if (made != 0) {
     error = "the page's certificate could not be made (see " + log + ")";
     Stop();
@@ -113,9 +113,9 @@ bool EngineProcesses::Start(std::string& error) {
 bool EngineProcesses::StartBuses(std::string& error) {
   const auto env = Environment();
   const std::string bus = folder_ + "/bus";
-  children_.emplace_back(std::vector<std::string>{kDbusDaemon, "--session", "--nofork",
-                                                  "--address=unix:path=" + bus},
-                         env, folder_ + "/dbus.log");
+  children_.emplace_back(
+      std::vector<std::string>{kDbusDaemon, "--session", "--nofork", "--address=unix:path=" + bus},
+      env, folder_ + "/dbus.log");
   for (int i = 0; i < 200 && !std::filesystem::exists(bus); ++i) std::this_thread::sleep_for(10ms);
   if (!std::filesystem::exists(bus)) {
     error = "the session bus did not start (see " + folder_ + "/dbus.log)";
@@ -157,11 +157,10 @@ bool EngineProcesses::StartServer(std::string& error) {
   }
   std::vector<std::string> command;
   for (std::string part : setup_.server_command) {
-    for (const auto& [mark, value] :
-         {std::pair<std::string, std::string>{"{MODEL}", model},
-          {"{CERT}", folder_ + "/cert.pem"},
-          {"{KEY}", folder_ + "/key.pem"},
-          {"{RECORD}", record_path()}}) {
+    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{MODEL}", model},
+                                      {"{CERT}", folder_ + "/cert.pem"},
+                                      {"{KEY}", folder_ + "/key.pem"},
+                                      {"{RECORD}", record_path()}}) {
       const auto at = part.find(mark);
       if (at != std::string::npos) part.replace(at, mark.size(), value);
     }

@@ -129,8 +129,12 @@ ScenarioRun::ScenarioRun(Scenario& scenario, page::PageIds ids, const RunSetup& 
 Platform ScenarioRun::PlatformOfRun() {
   if (!setup_.engine) return sim::PlatformOf(world_, *files_);
   // The page and the waits are the engine's; the window, its boxes and the files stay simulated.
-  return Platform{setup_.engine->automation(), setup_.engine->clock(), world_.clock,
-                  world_.window,               world_.shell,           world_.encoding,
+  return Platform{setup_.engine->automation(),
+                  setup_.engine->clock(),
+                  world_.clock,
+                  world_.window,
+                  world_.shell,
+                  world_.encoding,
                   *files_};
 }
 
@@ -354,8 +358,7 @@ std::optional<std::string> ScenarioRun::UnusedEnd() const {
 
 std::string ScenarioRun::Report() {
   return simcmd::Report(world_.window, &tool_->run, Trashed(), TrashPresses(), files_->written,
-                        files_->created,
-                        UnusedAnswers(), verdicts_, UnusedEnd());
+                        files_->created, UnusedAnswers(), verdicts_, UnusedEnd());
 }
 
 }  // namespace trel::simcmd
