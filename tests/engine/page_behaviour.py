@@ -109,19 +109,19 @@ def main():
     a, b, c, d = ('https://photos.google.com/photo/' + x for x in 'abcd')
     check('starts on a', uri(doc) == a and date_rows(doc) == ['date a'], (uri(doc), date_rows(doc)))
     check('no previous button on the first item', find(doc, 'push button', '前の写真を表示') is None)
-    # a: leave_ms 400, gap_ms 400; b: address_ms 600 after the move.
+    # a: leave_ms 600, gap_ms 400; b: address_ms 600 after the move.
     t = ms()
     press(doc, '次の写真を表示')
     time.sleep(0.25)
-    check('a stays shown 400 ms after the press', date_rows(doc) == ['date a'], date_rows(doc))
+    check('a stays shown 600 ms after the press', date_rows(doc) == ['date a'], date_rows(doc))
     gone = wait('a goes', lambda: date_rows(doc) == [])
     check('then its panel goes, and no panel for the gap', gone is not None and date_rows(doc) == [],
           '%.0f ms after the press' % (ms() - t))
     came = wait('b comes', lambda: date_rows(doc) == ['date b'])
-    check('b\'s panel comes after the gap', came is not None and ms() - t >= 750, '%.0f ms' % (ms() - t))
+    check('b\'s panel comes after the gap', came is not None and ms() - t >= 950, '%.0f ms' % (ms() - t))
     check('the address still names a', uri(doc) == a, uri(doc))
     moved = wait('address b', lambda: uri(doc) == b)
-    check('b\'s address comes about 1000 ms after the press', moved is not None and ms() - t >= 950,
+    check('b\'s address comes 600 ms after the move', moved is not None and ms() - t >= 1150,
           '%.0f ms' % (ms() - t))
     confirm_trash(doc, 'キャンセル')
     check('cancel keeps b', wait('no dialog', lambda: find(doc, 'dialog', '') is None) is not None
