@@ -124,8 +124,10 @@ function at(ms, action) {
 
 // ---- The address -----------------------------------------------------------------------------
 
+// A page whose document gives no address cannot be made on Chromium (every document has one): it
+// stays at an address that names no item instead.
 function addressOf(item) {
-  return item.address;
+  return browser.document_value ? item.address : location.origin + '/';
 }
 
 // Chromium sends the document's address to the accessibility tree only with the tree's own data
