@@ -299,9 +299,8 @@ function retirePanel(leaving, forGood) {
   }
   const old = page.panel;
   if (!leaving.faults.stays_findable) {
-    for (const child of Array.from(old.children)) {
-      if (child.getAttribute('role') === 'heading') child.remove();
-    }
+    // The info list is the panel's last child; the heading, when shown, comes before it.
+    while (old.firstChild !== old.lastChild) old.firstChild.remove();
   }
   page.panel = makeElement({ type: 'Group' });
   old.after(page.panel);
