@@ -118,7 +118,8 @@ soak: build
 
 # Randomized runs on the page in headless Chromium against the same oracle: make soak-engine RUNS=30
 soak-engine: build
-	TRELBICK_ENGINE_SOAK_RUNS=$(RUNS) TRELBICK_ENGINE_SOAK_SEED=$(SEED) \
+	TRELBICK_ENGINE_SOAK_RUNS=$(if $(filter command line,$(origin RUNS)),$(RUNS),30) \
+	  TRELBICK_ENGINE_SOAK_SEED=$(SEED) \
 	  ./build/debug/trelbick_engine_soak | grep -E 'engine random runs|runs with|OK|FAILED|seed'
 
 clean:
