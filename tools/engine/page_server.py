@@ -6,8 +6,9 @@ the page carries out.
 
 Every GET path but those under /__trelbick/ answers the viewer page (the page reads its address
 itself), with the model put into it; /__trelbick/model.json is the model, /__trelbick/viewer.js
-the page's script. A POST of {"trashed": ID, "t_ms": MS} to /__trelbick/trashed appends that line
-to the record. Once listening it prints "ready PORT" and flushes; SIGTERM ends it.
+the page's script. A POST of {"trashed": ID, "t_ms": MS, "wall_ms": MS, "address": TEXT} to
+/__trelbick/trashed appends that line to the record (t_ms on the page's clock, wall_ms since the
+epoch). Once listening it prints "ready PORT" and flushes; SIGTERM ends it.
 Python 3 standard library only.
 """
 import argparse
@@ -66,6 +67,10 @@ def make_handler(model_bytes, record_path, record_lock):
             try:
                 sent = json.loads(body.decode('utf-8'))
                 line = {'trashed': str(sent['trashed']), 't_ms': int(sent['t_ms'])}
+                if 'wall_ms' in sent:
+                    line['wall_ms'] = int(sent['wall_ms'])
+                if 'address' in sent:
+                    line['address'] = str(sent['address'])
             except (ValueError, KeyError, TypeError):
                 self.send_body(400, 'text/plain', b'')
                 return
