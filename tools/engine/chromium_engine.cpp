@@ -34,6 +34,8 @@ class ScenarioClock final : public Clock {
   explicit ScenarioClock(std::optional<DateTime> start) : start_(start) {}
   WaitTime WaitClock() override { return real_.WaitClock(); }
   void Sleep(std::chrono::milliseconds duration) override { real_.Sleep(duration); }
+  // The scenario's "now" is the moment the page is ready.
+  void Begin() { began_ = real_.WaitClock(); }
   DateTime LocalNow() override {
     if (!start_) return real_.LocalNow();
     return AddSeconds(*start_, Elapsed(real_, began_).count() / 1'000'000);
@@ -61,6 +63,7 @@ class ChromiumEngine final : public simcmd::PageEngine {
           << processes_.run_folder() << ")\n";
       return false;
     }
+    clock_.Begin();
     return true;
   }
 

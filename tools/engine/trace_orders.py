@@ -10,13 +10,13 @@ import sys
 for path in sys.argv[1:]:
     trace = json.load(open(path, encoding='utf-8'))
     keys, panels, orders = [], [], []
-    for press in trace['presses'][1:]:
+    presses = trace['presses']
+    for before, press in zip(presses, presses[1:]):
+        # What the tree showed when the press was made: the last look of the press before it.
+        old = before['changes'][-1]
         changes = press['changes']
-        first = changes[0]
-        key_at = next((c['ms'] for c in changes if c['key'] and c['key'] != first['key']), None)
-        panel_at = next((c['ms'] for c in changes if c['date'] and c['date'] != first['date']), None)
-        if first['date'] is None:  # the press's first look already had the old panel gone
-            panel_at = next((c['ms'] for c in changes if c['date']), None)
+        key_at = next((c['ms'] for c in changes if c['key'] and c['key'] != old['key']), None)
+        panel_at = next((c['ms'] for c in changes if c['date'] and c['date'] != old['date']), None)
         keys.append(key_at)
         panels.append(panel_at)
         if key_at is None or panel_at is None:
