@@ -48,9 +48,7 @@ class Measure {
   Measure(uia::UiaContext& ctx, Clock& clock, uia::ElementRef document)
       : ctx_(ctx), clock_(clock), doc_(std::move(document)) {}
 
-  double Ms(WaitTime since) {
-    return static_cast<double>(Elapsed(clock_, since).count()) / 1000.0;
-  }
+  double Ms(WaitTime since) { return static_cast<double>(Elapsed(clock_, since).count()) / 1000.0; }
   uia::ElementRef Find(const uia::Criteria& c) {
     auto condition = uia::uiBuildCondition(ctx_, c);
     auto found = doc_->FindFirst(TreeScope::Subtree, condition);
@@ -121,9 +119,10 @@ class Measure {
       }
       clock_.Sleep(gone < 0 ? 2ms : 200ms);
     }
-    std::printf("removed node: answers kElementNotAvailable after %.1f ms (role \"invalid\" from "
-                "%.1f ms, D-Bus \"does not exist\" from %.0f ms)\n",
-                gone, invalid, error);
+    std::printf(
+        "removed node: answers kElementNotAvailable after %.1f ms (role \"invalid\" from "
+        "%.1f ms, D-Bus \"does not exist\" from %.0f ms)\n",
+        gone, invalid, error);
   }
 
   void BehindDialog() {
@@ -145,10 +144,11 @@ class Measure {
       while (!acted && Ms(p) < 1000)
         acted = Find({.control_type = uia::kGroup, .automation_id = id}) != nullptr;
     }
-    std::printf("behind a modal dialog: dialog in the tree after %.1f ms; the page's next button "
-                "%s, %s, and its Invoke %s\n",
-                shown, found ? "is found" : "is NOT found", enabled ? "enabled" : "not enabled",
-                acted ? "acts" : "does not act");
+    std::printf(
+        "behind a modal dialog: dialog in the tree after %.1f ms; the page's next button "
+        "%s, %s, and its Invoke %s\n",
+        shown, found ? "is found" : "is NOT found", enabled ? "enabled" : "not enabled",
+        acted ? "acts" : "does not act");
   }
 
   void UpdateSpacing() {
@@ -170,9 +170,10 @@ class Measure {
     }
     Figures gaps;
     for (std::size_t i = 1; i < changes.size(); ++i) gaps.Add(changes[i] - changes[i - 1]);
-    std::printf("update spacing: 40 rows added 5 ms apart came in %zu tree updates over %d polls; "
-                "gaps between updates: %s; last row after %.1f ms\n",
-                changes.size(), polls, gaps.Text().c_str(), changes.empty() ? -1 : changes.back());
+    std::printf(
+        "update spacing: 40 rows added 5 ms apart came in %zu tree updates over %d polls; "
+        "gaps between updates: %s; last row after %.1f ms\n",
+        changes.size(), polls, gaps.Text().c_str(), changes.empty() ? -1 : changes.back());
   }
 
   int next_list_ = 0;
@@ -191,8 +192,14 @@ int main(int argc, char** argv) {
   using namespace std::chrono_literals;
   const std::string source = argc > 1 ? argv[1] : TRELBICK_SOURCE_DIR;
   engine::EngineSetup setup;
-  setup.server_command = {"/usr/bin/python3", source + "/tools/engine/static_server.py", "--root",
-                          source + "/tools/engine/measure", "--cert", "{CERT}", "--key", "{KEY}"};
+  setup.server_command = {"/usr/bin/python3",
+                          source + "/tools/engine/static_server.py",
+                          "--root",
+                          source + "/tools/engine/measure",
+                          "--cert",
+                          "{CERT}",
+                          "--key",
+                          "{KEY}"};
   setup.first_address = "https://photos.google.com/photo/m1";
   engine::EngineProcesses processes(setup);
   std::string error;
