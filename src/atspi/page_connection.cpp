@@ -28,16 +28,21 @@ AccessibleRef FindDocument(AtspiAccessible* root, const std::string& prefix, int
   return {};
 }
 
+// libatspi cannot be started again in a process once it has been ended (its tables stay gone).
+bool g_ended = false;
+
 }  // namespace
 
 PageConnection::PageConnection(EdgeFrame frame) : frame_(std::move(frame)) {
   // atspi_init answers 1 when it had been started already, which is as good.
-  connected_ = atspi_init() >= 0;
+  connected_ = !g_ended && atspi_init() >= 0;
 }
 
 PageConnection::~PageConnection() {
   document_ = AccessibleRef();
-  if (connected_) atspi_exit();
+  if (!connected_) return;
+  atspi_exit();
+  g_ended = true;
 }
 
 bool PageConnection::StillTheDocument() {

@@ -8,7 +8,9 @@ namespace trel::atspi {
 
 class PageConnection {
  public:
-  // Connects to the accessibility bus of the session bus in DBUS_SESSION_BUS_ADDRESS.
+  // Connects to the accessibility bus in AT_SPI_BUS_ADDRESS (or the one the session bus names).
+  // One connection a process: libatspi cannot be started again once ended, so a connection made
+  // after another has ended is not connected.
   explicit PageConnection(EdgeFrame frame);
   ~PageConnection();
   PageConnection(const PageConnection&) = delete;

@@ -21,7 +21,7 @@ EngineSetup TestSetup() {
   EngineSetup setup;
   setup.run_base = std::filesystem::temp_directory_path().string();
   setup.server_command = {"/usr/bin/python3",
-                          TRELBICK_TEST_DIR "/engine_live/static_server.py",
+                          TRELBICK_TEST_DIR "/../tools/engine/static_server.py",
                           "--root",
                           TRELBICK_TEST_DIR "/engine_live",
                           "--cert",

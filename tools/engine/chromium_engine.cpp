@@ -27,10 +27,30 @@ atspi::EdgeFrame FrameOf(const page::PageIds& ids) {
   return frame;
 }
 
+// Real waits, and the local time running on from the scenario's "now" (the real one without it),
+// so that the log and the judging of a date without a year read as on the simulated page.
+class ScenarioClock final : public Clock {
+ public:
+  explicit ScenarioClock(std::optional<DateTime> start) : start_(start) {}
+  WaitTime WaitClock() override { return real_.WaitClock(); }
+  void Sleep(std::chrono::milliseconds duration) override { real_.Sleep(duration); }
+  // The scenario's "now" is the moment the page is ready.
+  void Begin() { began_ = real_.WaitClock(); }
+  DateTime LocalNow() override {
+    if (!start_) return real_.LocalNow();
+    return AddSeconds(*start_, Elapsed(real_, began_).count() / 1'000'000);
+  }
+
+ private:
+  linux_platform::LinuxClock real_;
+  std::optional<DateTime> start_;
+  WaitTime began_ = real_.WaitClock();
+};
+
 class ChromiumEngine final : public simcmd::PageEngine {
  public:
-  ChromiumEngine(EngineSetup setup, const page::PageIds& ids)
-      : processes_(std::move(setup)), factory_(FrameOf(ids)) {}
+  ChromiumEngine(EngineSetup setup, const page::PageIds& ids, std::optional<DateTime> now)
+      : processes_(std::move(setup)), factory_(FrameOf(ids)), clock_(now) {}
 
   bool Start(std::ostream& err) {
     std::string error;
@@ -43,6 +63,7 @@ class ChromiumEngine final : public simcmd::PageEngine {
           << processes_.run_folder() << ")\n";
       return false;
     }
+    clock_.Begin();
     return true;
   }
 
@@ -78,7 +99,7 @@ class ChromiumEngine final : public simcmd::PageEngine {
 
   EngineProcesses processes_;
   atspi::AtspiAutomationFactory factory_;
-  linux_platform::LinuxClock clock_;
+  ScenarioClock clock_;
 };
 
 }  // namespace
@@ -122,7 +143,7 @@ std::unique_ptr<simcmd::PageEngine> StartChromiumEngine(const simcmd::Scenario& 
   setup.first_address = !first           ? std::string("https://photos.google.com/")
                         : first->address ? *first->address
                                          : "https://photos.google.com/photo/" + first->id;
-  auto engine = std::make_unique<ChromiumEngine>(std::move(setup), ids);
+  auto engine = std::make_unique<ChromiumEngine>(std::move(setup), ids, scenario.now);
   if (!engine->Start(err)) return nullptr;
   return engine;
 }

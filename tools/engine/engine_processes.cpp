@@ -37,6 +37,24 @@ bool HasEnvironment(const std::string& pid, const std::string& marker) {
   return false;
 }
 
+// The address of the accessibility bus the session bus's launcher answers; empty when it does not
+// answer yet.
+std::string AccessibilityBusAddress(const std::vector<std::string>& env, const std::string& log) {
+  ChildProcess ask({kDbusSend, "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                    "org.a11y.Bus.GetAddress"},
+                   env, log, true);
+  // The reply:   string "unix:path=/…/at-spi/bus_0,guid=…"
+  for (int i = 0; i < 3; ++i) {
+    const std::string line = ask.ReadLine(5s);
+    const auto open = line.find("string \"");
+    if (open == std::string::npos) continue;
+    const auto start = open + 8;
+    const auto close = line.rfind('"');
+    if (close > start) return line.substr(start, close - start);
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string EngineProcesses::MissingPrograms() {
@@ -124,18 +142,17 @@ bool EngineProcesses::StartBuses(std::string& error) {
   children_.emplace_back(std::vector<std::string>{kBusLauncher, "--launch-immediately"}, env,
                          folder_ + "/launcher.log");
   const std::string log = folder_ + "/setup.log";
-  bool up = false;
-  for (int i = 0; i < 100 && !up; ++i) {
-    up = RunToEnd({kDbusSend, "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                   "org.a11y.Bus.GetAddress"},
-                  env, log, 5s) == 0;
-    if (!up) std::this_thread::sleep_for(50ms);
+  std::string a11y_address;
+  for (int i = 0; i < 100 && a11y_address.empty(); ++i) {
+    a11y_address = AccessibilityBusAddress(env, log);
+    if (a11y_address.empty()) std::this_thread::sleep_for(50ms);
   }
   const bool enabled =
-      up && RunToEnd({kDbusSend, "--session", "--print-reply", "--dest=org.a11y.Bus",
-                      "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
-                      "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"},
-                     env, log, 5s) == 0;
+      !a11y_address.empty() &&
+      RunToEnd({kDbusSend, "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:IsEnabled",
+                "variant:boolean:true"},
+               env, log, 5s) == 0;
   if (!enabled) {
     error = "the accessibility bus did not start (see " + folder_ + "/launcher.log)";
     return false;
@@ -143,7 +160,9 @@ bool EngineProcesses::StartBuses(std::string& error) {
   // This process reads the tree through the run's own buses, never through another session's.
   setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus).c_str(), 1);
   setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
-  unsetenv("AT_SPI_BUS_ADDRESS");
+  // The accessibility bus by its address: a reader started again in this process must not reach
+  // the session bus of an earlier run through the connection its bus library keeps.
+  setenv("AT_SPI_BUS_ADDRESS", a11y_address.c_str(), 1);
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
   return true;

@@ -182,9 +182,9 @@ void ScenarioRun::WatchVerdicts() {
     std::string id = judged_id_.empty() ? edge_.shown_id() : judged_id_;
     judged_id_.clear();
     if (setup_.engine) {
-      // The real page tells nothing of what the walk read: the item is the one the address named
-      // when the walk read the panel, and End comes after the verdict of its item.
-      id = tool_->run.Judged.key;
+      // The real page tells nothing of what the walk read: the item is the one whose file row the
+      // walk read (else the one the address named then), and End comes after its verdict.
+      id = EngineItemOf(tool_->run.Judged);
       verdict_at_ms_.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(
                                    std::chrono::system_clock::now().time_since_epoch())
                                    .count());
@@ -321,6 +321,17 @@ void ScenarioRun::Summarize() {
   }
   time << static_cast<double>(world_.clock.NowUs()) / 1e6;
   t_->Add("virtual time: " + time.str() + " s\n");
+}
+
+std::string ScenarioRun::EngineItemOf(const JudgedPanel& judged) const {
+  const std::string& row = judged.file_name;
+  for (const sim::SimItem& item : scenario_.items) {
+    const std::string& file = item.file_name;
+    if (!file.empty() && row.size() >= file.size() &&
+        row.compare(row.size() - file.size(), file.size(), file) == 0)
+      return item.id;
+  }
+  return judged.key;
 }
 
 std::vector<std::string> ScenarioRun::Trashed() const {

@@ -56,6 +56,9 @@ class ScenarioRun {
   void PressEnd(const std::string& when);
   void Summarize();
   std::vector<sim::ScriptedAnswer> UnusedAnswers() const;
+  // On an engine: the item whose file row the walk read last (by the scenario's file names), or
+  // else the item key of the address when it read the panel.
+  std::string EngineItemOf(const JudgedPanel& judged) const;
   // What went to the trash: the simulated page's, or the engine's page's deletion record.
   std::vector<std::string> Trashed() const;
   // Each deletion with the item judged last before it.

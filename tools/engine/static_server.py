@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Serves the files of one folder over TLS on the loopback for the engine's own tests: any path
-answers the file named by its last part (a missing one: index.html), so that /photo/a and
+"""Serves the files of one folder over TLS on the loopback, for the engine's tests and
+measurements: any path answers the file named by its last part (a missing one: index.html), so
+that /photo/a and
 /page.html both work. Prints "ready PORT" once listening; ends on SIGTERM.
 
     static_server.py --root DIR --cert CERT.pem --key KEY.pem [--port 0]
