@@ -451,12 +451,10 @@ function record(id) {
 
 // ---- The window minimised: the page stands still and holds presses --------------------------
 
-// The engine's window stand-in reads the window as minimised once this group is in the page.
+// The window minimised (headless Chromium has none to minimise, and its Edge window answers as
+// normal): the page stands still from now.
 function minimize() {
-  if (page.minimized) return;
   page.minimized = true;
-  const mark = makeElement({ type: 'Group', name: 'minimized', automation_id: '__trelbick_minimized' });
-  document.body.appendChild(mark);
 }
 
 // ---- Start -----------------------------------------------------------------------------------
