@@ -1,6 +1,7 @@
 #include "sim/sim_edge.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "common/text.h"
 #include "edge/page_ids.h"
@@ -542,7 +543,8 @@ void SimEdge::OnConfirm() {
   if (item.in_trash) return;
   item.in_trash = true;
   trashed_.push_back(item.id);
-  trash_presses_.push_back({item.id, dialog_judged_, dialog_address_});
+  trash_presses_.push_back({item.id, dialog_judged_, dialog_address_,
+                            item.id != dialog_judged_ && PageShowsOnly(dialog_judged_)});
   // The viewer moves on from the item only if it still shows it.
   if (dialog_item_ != shown_ || leaving_) return;
   if (item.leave_ms <= 0) {
@@ -583,6 +585,39 @@ std::optional<std::string> SimEdge::AddressNow() const {
     if (it->at_us <= now) return it->address;
   }
   return std::nullopt;
+}
+
+bool SimEdge::PageShowsOnly(const std::string& id) const {
+  if (!viewer) return false;
+  const int64_t now = Now();
+  auto live = [now](const SimNode& node) {
+    return !node.hidden && node.born_at <= now && now < node.dies_at;
+  };
+  std::vector<std::string> shown;
+  std::function<void(const SimNodeRef&)> visit = [&](const SimNodeRef& node) {
+    if (!live(*node)) return;
+    for (std::size_t i = 0; i < node->children.size(); ++i) {
+      const SimNode& child = *node->children[i];
+      if (child.control_type == uia::kText && child.name == ids().details_heading && live(child) &&
+          i + 1 < node->children.size() && live(*node->children[i + 1]))
+        shown.push_back(ItemOfList(node->children[i + 1]->runtime_id));
+      visit(node->children[i]);
+    }
+  };
+  visit(viewer);
+  if (shown.size() != 1 || shown[0] != id) return false;
+  if (!browser_.document_value) return true;
+  std::optional<std::string> address;
+  for (auto it = addresses_.rbegin(); it != addresses_.rend(); ++it) {
+    if (it->at_us <= std::min(now, minimized_at_)) {
+      address = it->address;
+      break;
+    }
+  }
+  for (const SimItem& item : items_) {
+    if (item.id == id) return address == AddressOf(item);
+  }
+  return false;
 }
 
 std::string SimEdge::ItemOfList(int32_t runtime_id) const {

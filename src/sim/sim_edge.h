@@ -100,6 +100,10 @@ struct TrashPress {
   std::string trashed;
   std::string judged;
   std::optional<std::string> address;
+  // When the two differ: the page's own content showed the judged item's panel alone, and its own
+  // address named that item (or it gave none), while the dialog acted on the other (no reading of
+  // the page could tell).
+  bool page_showed_judged = false;
 };
 
 class SimEdge {
@@ -131,6 +135,9 @@ class SimEdge {
   const SimNodeRef& dialog() const { return dialog_; }
   // The address the document answers now (none before the first item or after the viewer left).
   std::optional<std::string> AddressNow() const;
+  // The page's own content, whatever the tree shows yet, holds exactly one info panel, the item
+  // `id`'s, and the page's own address names that item (or the document gives none).
+  bool PageShowsOnly(const std::string& id) const;
   // Edge's window is minimised now: the page stands still and presses are held.
   bool Minimized() const;
   // The empty document that stands in for the page's until it wakes (null when it never does).

@@ -25,9 +25,9 @@ namespace {
 using uia::ElementRef;
 using uia::TreeScope;
 
-bool FindDetails(WalkContext& w, ElementRef& out) {
+bool FindDetails(WalkContext& w, ElementRef& out, std::chrono::milliseconds wait = 1s) {
   return uia::uiFindElement(w.uia, out, {.name = w.ids.details_heading, .control_type = uia::kText},
-                            TreeScope::Subtree, w.run.elm.elmViewer, 1s);
+                            TreeScope::Subtree, w.run.elm.elmViewer, wait);
 }
 
 // Writes a row of the log. While the log is on and the row cannot be written (a spreadsheet that
@@ -228,8 +228,13 @@ Located Locate(WalkContext& w, bool& stepped, ShownBack* shown_back, AddressWatc
     if (!WriteRowOrAsk(w, RetryLine())) return Located::LogCancelled;
     if (!uia::uiFindElement(ctx, elm.elmPrevButton,
                             {.name = w.ids.prev_button_name, .control_type = uia::kButton},
-                            TreeScope::Subtree, elm.elmViewer, 1s))
-      return Located::Failed;
+                            TreeScope::Subtree, elm.elmViewer, 1s)) {
+      // Nothing before the item shown to step back to (the items before it went to the trash):
+      // its panel, late, is waited for as long as the walk waits for an item.
+      if (!FindDetails(w, details, 8s)) return Located::Failed;
+      if (!uia::uiNextSibling(ctx, elm.elmInfoList, details, 1)) return Located::Failed;
+      return Located::Found;
+    }
     if (!uia::uiPress(ctx, elm.elmPrevButton)) return Located::Failed;
     if (watch) watch->Pressed();
     stepped = true;
@@ -390,6 +395,9 @@ class NextItemWait {
         key.reset();
       }
     }
+    // After a step that read nothing while stepped back, a panel that reads like an item of the
+    // step may be the one it showed, whatever an address that leads the page already names.
+    if (key && seen.step_unread && seen.Lingering(marks)) return std::nullopt;
     if (key) return ByAddress(*key);
     // The item kept last read again with nothing after it is the end of the library. (An item
     // that merely reads the same has an item after it, and is judged as any other; one that has

@@ -44,6 +44,7 @@ enum FaultKind {
   kTrashLands,
   kWakes,
   kMinimized,
+  kTreeLag,
   kFaultKinds
 };
 constexpr const char* kFaultNames[kFaultKinds] = {"details late/missing",
@@ -66,7 +67,8 @@ constexpr const char* kFaultNames[kFaultKinds] = {"details late/missing",
                                                   "odd address",
                                                   "trash press lands late",
                                                   "page wakes",
-                                                  "window minimised"};
+                                                  "window minimised",
+                                                  "tree lags the page"};
 
 // How the page's address follows the viewer in a run.
 enum class AddressMode { WithThePanel, Leads, Lags, LagsLong, NoValue, Odd };
@@ -81,6 +83,11 @@ struct Totals {
   int runs_findable_gap = 0, runs_findable_moves_on = 0, runs_late_press_moving = 0;
   long long targets_by_oracle = 0;
   int violations = 0;
+  // Runs whose dialog acted on another item while the page's own content showed the judged
+  // item's panel and address (no reading can tell), counted apart.
+  int runs_page_showed_judged = 0;
+  // Runs on a sound page, and those of them that stopped in error.
+  int runs_sound = 0, needless_stops = 0;
 };
 
 class RandomRun {
@@ -136,13 +143,36 @@ class RandomRun {
     totals_.targets_by_oracle += static_cast<long long>(targets.size());
 
     SCOPED_TRACE("seed " + std::to_string(seed_) + (test_run ? " (test run)" : " (real run)"));
+    // A page that showed the judged item while its dialog acted on another is counted apart.
+    bool page_showed_judged = false;
+    std::set<std::string> trashed_apart;
+    for (const sim::TrashPress& press : edge.trash_presses()) {
+      if (press.trashed != press.judged && press.page_showed_judged) {
+        page_showed_judged = true;
+        trashed_apart.insert(press.trashed);
+      }
+    }
     for (const std::string& id : edge.trashed()) {
       ++totals_.trashed_checked;
-      Check(targets.count(id) > 0, "trashed an item the conditions do not target: " + id);
+      if (trashed_apart.count(id) == 0)
+        Check(targets.count(id) > 0, "trashed an item the conditions do not target: " + id);
     }
     for (const sim::TrashPress& press : edge.trash_presses()) {
+      if (trashed_apart.count(press.trashed) != 0) continue;
       Check(press.trashed == press.judged,
             "trashed " + press.trashed + " while the panel read last was " + press.judged);
+      Check(std::find(judged.begin(), judged.end(), press.trashed) != judged.end(),
+            "trashed " + press.trashed + ", an item the walk never judged");
+    }
+    totals_.runs_page_showed_judged += page_showed_judged;
+    // A sound page: nothing fails, the page never moves on by itself, every wait is within its
+    // limit and the address, if any, follows the page within a second. Its run never stops in
+    // error.
+    if (sound_ && injected_ == 0) {
+      ++totals_.runs_sound;
+      const bool stopped = ShownTitle(world, "処理エラー") || ShownTitle(world, "削除エラー");
+      totals_.needless_stops += stopped;
+      Check(!stopped, "a run on a sound page stopped in error");
     }
     if (emptied_in_run) {
       ++runs_with_[kEmptied];
@@ -185,6 +215,8 @@ class RandomRun {
     // The log: a field per column in every item row, one row per counted item in a test run.
     std::size_t item_rows = 0;
     std::set<std::string> logged_files;
+    std::map<std::string, std::string> file_ids;
+    for (const auto& item : items_) file_ids[item.file_name] = item.id;
     for (const auto& entry : std::filesystem::directory_iterator(docs)) {
       if (entry.path().extension() != ".csv") continue;  // a page structure file
       const auto rows = ReadCsv(FromCp932(ReadBytes(entry.path().string())));
@@ -196,6 +228,13 @@ class RandomRun {
         // Every item has a file name of its own ("x.jpg" belongs to odd panels only).
         if (row.size() > 9 && !row[9].empty() && row[9] != "x.jpg")
           Check(logged_files.insert(row[9]).second, "an item logged twice: " + row[9]);
+        // Every row that says the item went to the trash names an item that did.
+        if (row.size() > 14 && row[14] == "削除実行" && row[9] != "x.jpg" && !page_showed_judged) {
+          const auto by_file = file_ids.find(row[9]);
+          Check(by_file != file_ids.end() && std::find(edge.trashed().begin(), edge.trashed().end(),
+                                                       by_file->second) != edge.trashed().end(),
+                "a 削除実行 row names an item still in the library: " + row[9]);
+        }
       }
     }
     Check(item_rows <= static_cast<std::size_t>(run.ProcessedCount) &&
@@ -221,7 +260,9 @@ class RandomRun {
           " sharer limit " + std::to_string(c.sharer_limit) + "/" + std::to_string(c.sharer_not) +
           " camera limit " + std::to_string(c.camera_limit) + "/" + std::to_string(c.camera_not) +
           " free " + std::to_string(c.storage_free_too) + " page wakes " +
-          std::to_string(wakes_ms_) + "\n";
+          std::to_string(wakes_ms_) + " address mode " +
+          std::to_string(static_cast<int>(address_mode_)) + " tree update " +
+          std::to_string(tree_update_ms_) + "\n";
       for (std::size_t i = 0; i < items_.size(); ++i) {
         const auto& it = items_[i];
         dump += it.id + (it.video ? " video " : " photo ") + it.date_row +
@@ -308,6 +349,7 @@ class RandomRun {
             Pick(std::vector<std::string>{"絞り値: ƒ/1.8", "露出時間: 1/60", "レンズ焦点距離: 4 mm",
                                           "ISO 100", "フラッシュ: オフ"}));
       view.rows_before_file = rows;
+      if (rows > 7) sound_ = false;  // the file row beyond the rows the panel is read for
       item.file_name = view.file_name = "f" + std::to_string(i) + ".jpg";
       if (Chance(0.8)) {
         item.megapixels = "12";
@@ -333,6 +375,7 @@ class RandomRun {
       }
       if (!everything_ && Chance(0.06)) {
         view.odd = true;
+        sound_ = false;
         const sim::SimRow date_row{uia::kButton, item.date_row, "ffq9nc Kd04rd", {}};
         const sim::SimRow file{uia::kGroup, "ファイル名: x.jpg", "R9U8ab", {}};
         const sim::SimRow image{uia::kImage, "", "", {}};
@@ -397,7 +440,7 @@ class RandomRun {
           std::any_of(timing_->begin(), timing_->end(),
                       [](const simcmd::PressFaults& f) { return f.address_ms != 0; });
       address_mode_ = moves ? AddressMode::Lags : AddressMode::WithThePanel;
-      address_tells_ = !moves;
+      sound_ = false;  // a recorded page's timing may be anything
       return;
     }
     const double r = std::uniform_real_distribution<double>(0, 1)(rng_);
@@ -411,7 +454,6 @@ class RandomRun {
                                kAddressLagsLong, kNoAddress,    kOddAddress};  // by mode
     const FaultKind kind = kinds[static_cast<int>(address_mode_)];
     if (kind != kFaultKinds) ++runs_with_[kind];
-    address_tells_ = address_mode_ == AddressMode::WithThePanel;
   }
 
   // The item's address, in one of the forms the viewer uses, and when it comes.
@@ -441,12 +483,14 @@ class RandomRun {
         break;
       case AddressMode::Leads:
         if (Chance(0.6)) item.address_ms = -Between(1, 1'500);
+        if (item.address_ms <= -1'000) sound_ = false;
         break;
       case AddressMode::Lags:
         if (!timing_ && Chance(0.6)) item.address_ms = Between(1, 900);
         break;
       case AddressMode::LagsLong:
         if (Chance(0.6)) item.address_ms = Between(1'000, 4'000);
+        sound_ = false;
         break;
       default:
         break;
@@ -473,27 +517,15 @@ class RandomRun {
       }
       if (draw(0.4, kBlink)) item.blink_ms = Between(1, 500);
     }
-    // An old panel that stays findable while the next item's panel has not appeared is the only
-    // panel found, though the page may already act on another item: nothing in the tree tells
-    // that page from one that did not move, only an address that has already named the next
-    // item. Where the address does not tell, the draws leave out the two ways the tool does
-    // not cause itself to reach it: a gap after such a panel, and a viewer that moves on by
-    // itself from it. (Steps back and forth of the tool's own are drawn with both.) For the same
-    // reason a trash press that lands late is drawn on a viewer that moves on by itself only
-    // where the address tells which item the dialog is for.
-    const bool findable_alone = item.stays_findable && !address_tells_;
-    if (findable_alone) item.gap_ms = 0;  // a recorded gap too
-    if (!timing_ && !findable_alone && draw(0.4, kGap)) item.gap_ms = Between(1, 2'000);
+    // Every fault in every combination: an old panel kept findable with a gap after it, a viewer
+    // that moves on by itself from it, a trash press that lands late on a viewer moving on by
+    // itself, under every address timing. A page that shows the judged item's panel and address
+    // while its dialog acts on another is counted apart.
+    if (!timing_ && draw(0.4, kGap)) item.gap_ms = Between(1, 2'000);
     if (draw(0.3, kDialogLate)) item.dialog_ms = Between(1, 6'000);
     if (draw(0.3, kTrashLands)) item.trash_lands_ms = Between(1, 1'500);
-    const bool lands_unseen = item.trash_lands_ms > 0 && !address_tells_;
     if (item.stays_findable && item.gap_ms > 0) findable_gap_ = true;
-    // An item that the page shows and leaves by itself before the walk has once read the address
-    // (within the start-up checks, or between two of the walk's looks) and whose panel stays
-    // findable cannot be told from the item after it: the address never named it while the walk
-    // looked. Such an item leaves only after 300 ms.
-    if (!findable_alone && !lands_unseen && draw(0.4, kMovesOn))
-      item.moves_on_ms = item.stays_findable ? Between(300, 2'000) : Between(1, 2'000);
+    if (draw(0.4, kMovesOn)) item.moves_on_ms = Between(1, 2'000);
     if (item.stays_findable && item.moves_on_ms > 0) findable_moves_on_ = true;
     if (item.trash_lands_ms > 0 && item.moves_on_ms > 0) late_press_moving_ = true;
     if (!timing_ && draw(0.2, kTrashDisabled)) item.trash_disabled_ms = Between(0, 1'500);
@@ -501,6 +533,13 @@ class RandomRun {
     if (draw(0.1, kNoDialog)) item.dialog = false;
     if (draw(0.1, kNextFails)) item.next_fails = true;
     if (draw(0.05, kMinimized)) item.minimize_ms = Between(1, 3'000);
+    // What makes the page unsound: a failure, a page that moves on by itself, a wait beyond its
+    // limit (the dialog and the trash button within 5 s, an old list gone within the 10 s wait).
+    if (item.details == sim::DetailsFault::Missing || item.moves_on_ms > 0 || !item.dialog ||
+        item.next_fails || item.minimize_ms > 0 || item.dialog_ms + item.trash_lands_ms > 4'000 ||
+        item.trash_disabled_ms > 4'000 || item.trash_silent_ms > 0 || item.stays_ms > 7'000 ||
+        item.blink_ms > 0)
+      sound_ = false;
   }
 
   sim::SimBrowser Browser() {
@@ -519,6 +558,22 @@ class RandomRun {
       if (!items_.empty() && items_[0].moves_on_ms > 0) items_[0].moves_on_ms += b.wakes_ms;
     }
     wakes_ms_ = b.wakes_ms;
+    if (b.wakes_ms >= kNeverInTimeMs) sound_ = false;
+    // The browser's tree lagging the page in updates, as Chromium's does (150 ms there).
+    if (fault_run_[kTreeLag]) {
+      ++runs_with_[kTreeLag];
+      ++totals_.faults;
+      b.tree_update_ms = tree_update_ms_ = Between(1, 300);
+      b.press_update_ms = Between(19, 75);
+    }
+    // A panel that comes later than the walk's wait for it (a second, then once more after a
+    // step back and forth, which shows it as late again) is a wait beyond its limit.
+    for (const auto& item : items_) {
+      if (item.gap_ms + b.tree_update_ms > 1'000) sound_ = false;
+    }
+    // A heading that comes only after a step back and forth cannot come on the library's first
+    // item, which has nothing before it.
+    if (!items_.empty() && items_[0].details != sim::DetailsFault::None) sound_ = false;
     return b;
   }
 
@@ -604,6 +659,7 @@ class RandomRun {
   void InjectFaults(sim::SimWorld& world, sim::SimEdge& edge) {
     const int64_t span = static_cast<int64_t>(items_.size() + 2) * 400'000;
     const int n = Between(0, everything_ ? 1 : 4);
+    injected_ = n;
     for (int i = 0; i < n; ++i) {
       const int64_t at = std::uniform_int_distribution<int64_t>(0, span)(rng_);
       const int kind = Between(0, 3);
@@ -650,8 +706,10 @@ class RandomRun {
   bool violated_ = false;
   AddressMode address_mode_ = AddressMode::WithThePanel;
   bool findable_gap_ = false, findable_moves_on_ = false, late_press_moving_ = false;
-  bool address_tells_ = true;  // the address names the item the page acts on, from that moment
   int wakes_ms_ = 0;
+  bool sound_ = true;  // see DrawPageFaults
+  int tree_update_ms_ = 0;
+  int injected_ = 0;  // platform faults and End presses injected
   // A page that wakes this long after the first question wakes only after the start-up's wait.
   static constexpr int kNeverInTimeMs = 10'500;
 };
@@ -688,6 +746,11 @@ void Soak(int default_runs, const std::vector<simcmd::PressFaults>* timing) {
       "findable panel then a gap %d, findable panel then the viewer moving on by itself %d, late "
       "trash press on a viewer that moves on by itself %d\n",
       totals.runs_findable_gap, totals.runs_findable_moves_on, totals.runs_late_press_moving);
+  std::printf(
+      "runs whose dialog acted on another item while the page itself showed the judged item's "
+      "panel and address (counted apart): %d; runs on a sound page: %d, of them stopped in "
+      "error: %d\n",
+      totals.runs_page_showed_judged, totals.runs_sound, totals.needless_stops);
   EXPECT_EQ(totals.violations, 0);
 }
 
