@@ -7,7 +7,8 @@ DEMO_PACKAGES := cmake g++ make
 PACKAGES := $(DEMO_PACKAGES) libgtest-dev googletest clang libclang-rt-14-dev \
   mingw-w64 wine wine64 libwine-dev xvfb xdotool imagemagick fonts-ipafont-gothic locales \
   cmark-gfm libxml2-utils unzip python3 universal-ctags \
-  chromium at-spi2-core dbus-daemon dbus-bin libatspi2.0-dev pkg-config openssl
+  chromium at-spi2-core dbus-daemon dbus-bin libatspi2.0-dev pkg-config openssl \
+  python3-pyatspi gir1.2-atspi-2.0
 FUZZ_TARGETS := date_reader name_list text_before date_text csv_field scenario
 FUZZ_SECONDS ?= 60
 

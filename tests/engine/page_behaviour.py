@@ -129,8 +129,18 @@ def main():
     confirm_trash(doc, 'ゴミ箱に移動')
     check('confirming shows c by itself', wait('c', lambda: date_rows(doc) == ['date c'] and uri(doc) == c)
           is not None, (uri(doc), date_rows(doc)))
+    # c: stays_ms 800: its list stays (its heading goes) before d's panel, then goes for good.
+    old_row = find(doc, 'push button', 'date c')
+    t = ms()
     press(doc, '次の写真を表示')
+    wait('d', lambda: 'date d' in date_rows(doc))
+    headings = [a for a in dump.walk(doc) if a.name == '詳細']
+    check('d\'s panel comes with the only heading, c\'s list stays',
+          date_rows(doc) == ['date c', 'date d'] and len(headings) == 1 and old_row.name == 'date c',
+          (date_rows(doc), len(headings)))
     check('next shows d', wait('d', lambda: date_rows(doc) == ['date d'] and uri(doc) == d) is not None)
+    check('c\'s list went about 800 ms after the move', ms() - t >= 750, '%.0f ms' % (ms() - t))
+    check('and answers no more', old_row.name == '', repr(old_row.name))
     check('the next button is disabled at the end', not enabled(find(doc, 'push button', '次の写真を表示')))
     confirm_trash(doc, 'ゴミ箱に移動')
     check('deleting the last item shows the one before',

@@ -299,9 +299,8 @@ function retirePanel(leaving, forGood) {
   }
   const old = page.panel;
   if (!leaving.faults.stays_findable) {
-    for (const child of Array.from(old.children)) {
-      if (child.getAttribute('role') === 'heading') child.remove();
-    }
+    // The info list is the panel's last child; the heading, when shown, comes before it.
+    while (old.firstChild !== old.lastChild) old.firstChild.remove();
   }
   page.panel = makeElement({ type: 'Group' });
   old.after(page.panel);
@@ -452,12 +451,10 @@ function record(id) {
 
 // ---- The window minimised: the page stands still and holds presses --------------------------
 
-// The engine's window stand-in reads the window as minimised once this group is in the page.
+// The window minimised (headless Chromium has none to minimise, and its Edge window answers as
+// normal): the page stands still from now.
 function minimize() {
-  if (page.minimized) return;
   page.minimized = true;
-  const mark = makeElement({ type: 'Group', name: 'minimized', automation_id: '__trelbick_minimized' });
-  document.body.appendChild(mark);
 }
 
 // ---- Start -----------------------------------------------------------------------------------
