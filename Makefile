@@ -6,11 +6,13 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_PACKAGES := cmake g++ make
 PACKAGES := $(DEMO_PACKAGES) libgtest-dev googletest clang libclang-rt-14-dev \
   mingw-w64 wine wine64 libwine-dev xvfb xdotool imagemagick fonts-ipafont-gothic locales \
-  cmark-gfm libxml2-utils unzip python3 universal-ctags
+  cmark-gfm libxml2-utils unzip python3 universal-ctags \
+  chromium at-spi2-core dbus-daemon dbus-bin libatspi2.0-dev pkg-config openssl \
+  python3-pyatspi gir1.2-atspi-2.0
 FUZZ_TARGETS := date_reader name_list text_before date_text csv_field scenario
 FUZZ_SECONDS ?= 60
 
-.PHONY: test demo bench soak fuzz fuzz-run windows windows-test dist deps demo-deps build clean
+.PHONY: test demo bench soak soak-engine fuzz fuzz-run windows windows-test dist deps demo-deps build clean
 
 WINE := WINEPREFIX=$(CURDIR)/build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine
 
@@ -114,6 +116,12 @@ soak: build
 	  $(if $(TRACE),TRELBICK_SOAK_TRACE="$(abspath $(TRACE))") ./build/debug/trelbick_tests \
 	  --gtest_filter='$(if $(TRACE),RandomWalk.OnTheTimingOfARecordedPage,RandomWalk.*)' \
 	  | grep -E 'random runs|runs with|OK|FAILED'
+
+# Randomized runs on the page in headless Chromium against the same oracle: make soak-engine RUNS=30
+soak-engine: build
+	TRELBICK_ENGINE_SOAK_RUNS=$(if $(filter command line,$(origin RUNS)),$(RUNS),30) \
+	  TRELBICK_ENGINE_SOAK_SEED=$(SEED) \
+	  ./build/debug/trelbick_engine_soak | grep -E 'engine random runs|runs with|OK|FAILED|seed'
 
 clean:
 	rm -rf build

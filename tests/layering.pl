@@ -19,9 +19,13 @@ my %may = (
   'src/app'    => ['src/common', 'src/uia', 'src/edge', 'src/walk'],
   'src/sim'    => ['src/common', 'src/uia', 'src/edge'],
   'src/win32'  => ['src/common', 'src/uia'],
+  'src/atspi'  => ['src/common', 'src/uia'],
+  'src/linux'  => ['src/common'],
   'tools/sim'  => ['src/common', 'src/uia', 'src/edge', 'src/walk', 'src/app', 'src/sim'],
   'tools/win'  => ['src/common', 'src/uia', 'src/edge', 'src/walk', 'src/app', 'src/sim',
                    'src/win32', 'tools/sim'],
+  'tools/engine' => ['src/common', 'src/uia', 'src/edge', 'src/walk', 'src/app', 'src/sim',
+                     'src/atspi', 'src/linux', 'tools/sim'],
   'tools/bench' => ['src/common', 'src/uia', 'src/edge', 'src/walk', 'src/app', 'src/sim',
                     'tools/sim'],
 );

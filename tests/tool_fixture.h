@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "sim/sim_text.h"
 #include "sim/sim_world.h"
 #include "simulated_tool.h"
 
@@ -30,18 +30,34 @@ inline std::string MakeTempDir() {
   return dir.string();
 }
 
-inline std::string FromCp932(const std::string& bytes) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  std::string in = bytes;
-  std::string out(in.size() * 3 + 16, '\0');
-  char* ip = in.data();
-  char* op = out.data();
-  std::size_t il = in.size();
-  std::size_t ol = out.size();
-  iconv(cd, &ip, &il, &op, &ol);
-  iconv_close(cd);
-  out.resize(out.size() - ol);
+// Text in which each "&#x" + hexadecimal digits + ";" stands for the character of that number, read
+// once from left to right (what a reference writes is never read again).
+inline std::string WithoutCharacterReferences(std::string_view text) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t at = text.find("&#x", pos);
+    const std::size_t end = at == std::string_view::npos ? at : text.find(';', at);
+    const std::size_t digits = end == std::string_view::npos ? 0 : end - at - 3;
+    if (digits < 4 || digits > 6 ||
+        text.substr(at + 3, digits).find_first_not_of("0123456789ABCDEF") !=
+            std::string_view::npos) {
+      const std::size_t next = at == std::string_view::npos ? text.size() : at + 1;
+      out += text.substr(pos, next - pos);
+      pos = next;
+      continue;
+    }
+    out += text.substr(pos, at - pos);
+    AppendUtf8(out, static_cast<char32_t>(
+                        std::stoul(std::string(text.substr(at + 3, digits)), nullptr, 16)));
+    pos = end + 1;
+  }
   return out;
+}
+
+// A log's bytes as the characters they stand for.
+inline std::string FromCp932(const std::string& bytes) {
+  return WithoutCharacterReferences(sim::Cp932Encoding().FromAnsi(bytes));
 }
 
 inline std::string ReadBytes(const std::string& path) {

@@ -17,7 +17,8 @@ class TextEncoding {
   TextEncoding() = default;
 
  public:
-  // The UTF-8 text in the ANSI code page; a character the code page cannot hold becomes "?".
+  // The UTF-8 text in the ANSI code page; a character the code page cannot hold is written as a
+  // character reference ("&#x20BB7;"; see common/character_references.h).
   virtual std::string ToAnsi(std::string_view utf8) = 0;
 };
 

@@ -24,7 +24,11 @@ SimEdge::SimEdge(SimTree& tree, SimBrowser browser, std::vector<SimItem> items)
   }
   if (!browser_.photos_window) return;
   panel_open_ = browser_.info_panel_open;
+  if (browser_.tree_update_ms > 0)
+    updates_ =
+        std::make_unique<SimTreeUpdates>(tree_, browser_.tree_update_ms, browser_.press_update_ms);
   if (browser_.minimized) minimized_at_ = tree_.NowUs();
+  if (updates_) updates_->StopAt(minimized_at_);
   BuildWindow(Title(items_.empty() ? nullptr : &items_[0]), true, window, document);
   tree_.on_access = [this] { RunDue(); };
   window->visual_state = [this] {
@@ -50,8 +54,36 @@ void SimEdge::MakePageButton(const SimNodeRef& node, std::function<void()> actio
       held_actions_.push_back(action);
       return;
     }
-    action();
+    Act(action);
   });
+}
+
+void SimEdge::Act(const std::function<void()>& action) {
+  if (!updates_) {
+    action();
+    return;
+  }
+  acting_at_ = updates_->BeginPress(tree_.NowUs());
+  action();
+  updates_->EndPress();
+  acting_at_ = -1;
+}
+
+void SimEdge::Changed(int64_t at_us) {
+  if (updates_) updates_->Changed(at_us);
+}
+
+void SimEdge::Remove(const SimNodeRef& node, int64_t at_us, int64_t dies_at_us) {
+  if (updates_) {
+    updates_->Remove(node, at_us, dies_at_us);
+  } else {
+    node->Detach(dies_at_us);
+  }
+}
+
+void SimEdge::RemoveChildren(const SimNodeRef& node, int64_t at_us, int64_t dies_at_us) {
+  auto old = node->children;
+  for (const SimNodeRef& child : old) Remove(child, at_us, dies_at_us);
 }
 
 void SimEdge::Wake() {
@@ -60,6 +92,7 @@ void SimEdge::Wake() {
   const int64_t at = tree_.NowUs() + static_cast<int64_t>(browser_.wakes_ms) * 1000;
   stand_in_->KillAt(at);
   document->born_at = at;
+  Changed(at);
 }
 
 void SimEdge::HoldPage() {
@@ -100,11 +133,12 @@ void SimEdge::Restore() {
   for (const SimNodeRef& node : held_deaths_) node->KillAt(now);
   held_births_.clear();
   held_deaths_.clear();
+  if (updates_) updates_->Resume(now);
   RunDue();
   auto actions = std::move(held_actions_);
   held_actions_.clear();
   for (const auto& action : actions) {
-    action();
+    Act(action);
     RunDue();
   }
 }
@@ -173,7 +207,7 @@ void SimEdge::MakeInfoButton(const SimNodeRef& node) {
   MakePageButton(info_button, [this] {
     panel_open_ = !panel_open_;
     if (panel_text_) panel_text_->hidden = !panel_open_;
-    BuildPanel(tree_.NowUs());
+    BuildPanel(Now());
   });
 }
 
@@ -185,7 +219,7 @@ void SimEdge::MakeTrashButton(const SimNodeRef& node) {
       OnTrash(last_date_read_, last_address_read_);
       return;
     }
-    scheduled_.push_back({tree_.NowUs() + static_cast<int64_t>(lands_ms) * 1000, show_count_,
+    scheduled_.push_back({Now() + static_cast<int64_t>(lands_ms) * 1000, show_count_,
                           Scheduled::What::Trash, last_date_read_, last_address_read_});
   });
 }
@@ -196,7 +230,7 @@ void SimEdge::MakePrevButton(const SimNodeRef& node) {
     ++prev_presses;
     const int prev = PrevIndex(shown_);
     if (shown_ >= 0 && prev >= 0 && !leaving_)
-      Show(prev, false, tree_.NowUs(), &items_[static_cast<std::size_t>(shown_)]);
+      Show(prev, false, Now(), &items_[static_cast<std::size_t>(shown_)]);
   });
 }
 
@@ -204,7 +238,7 @@ void SimEdge::MakeNextButton(const SimNodeRef& node) {
   next_button = node;
   MakePageButton(next_button, [this] {
     ++next_presses;
-    PressNext(tree_.NowUs());
+    PressNext(Now());
   });
 }
 
@@ -276,6 +310,7 @@ void SimEdge::RunDue() {
     }
   }
   if (Minimized() && !held_) HoldPage();
+  if (updates_) updates_->Advance();
   running_due_ = false;
 }
 
@@ -308,10 +343,10 @@ void SimEdge::MoveOn(int64_t at_us) {
 }
 
 void SimEdge::RetirePanel(int64_t at_us, const SimItem* leaving, bool for_good) {
-  const int64_t now = tree_.NowUs();
+  const int64_t now = Now();
   for (auto it = old_panels_.begin(); it != old_panels_.end();) {
     if ((*it)->dies_at <= now) {
-      (*it)->Detach((*it)->dies_at);
+      Remove(*it, (*it)->dies_at, (*it)->dies_at);
       it = old_panels_.erase(it);
     } else {
       ++it;
@@ -326,7 +361,10 @@ void SimEdge::RetirePanel(int64_t at_us, const SimItem* leaving, bool for_good) 
   const int64_t dies_at = at_us + static_cast<int64_t>(stays_ms) * 1000;
   if (leaving != nullptr && leaving->blink_ms > 0) {
     // The info list is the panel's last child; the heading, when shown, comes before it.
-    panel_->children.back()->blinks_until = at_us + static_cast<int64_t>(leaving->blink_ms) * 1000;
+    const SimNodeRef& list = panel_->children.back();
+    list->blinks_from = at_us;
+    list->blinks_until = at_us + static_cast<int64_t>(leaving->blink_ms) * 1000;
+    Changed(list->blinks_until);
   }
   if (leaving != nullptr && leaving->stays_findable && stays_ms > 0) {
     auto old = std::make_shared<SimNode>(uia::kGroup, "", "");
@@ -340,13 +378,15 @@ void SimEdge::RetirePanel(int64_t at_us, const SimItem* leaving, bool for_good) 
     siblings.insert(std::find(siblings.begin(), siblings.end(), panel_), old);
     old->parent = holder;
     old->KillAt(dies_at);
+    Changed(dies_at);
     old_panels_.push_back(old);
     return;
   }
-  panel_->RemoveChildren(dies_at);
+  RemoveChildren(panel_, at_us, dies_at);
 }
 
 void SimEdge::Show(int index, bool moved, int64_t at_us, const SimItem* leaving) {
+  Changed(at_us);
   RetirePanel(at_us, leaving, false);
   shown_ = index;
   ++show_count_;
@@ -356,9 +396,11 @@ void SimEdge::Show(int index, bool moved, int64_t at_us, const SimItem* leaving)
   if (index >= 0) {
     SimItem& item = items_[static_cast<std::size_t>(index)];
     ++item.shown_count;
-    if (item.shown_count == 1 && item.minimize_ms > 0)
+    if (item.shown_count == 1 && item.minimize_ms > 0) {
       minimized_at_ =
           std::min(minimized_at_, at_us + static_cast<int64_t>(item.minimize_ms) * 1000);
+      if (updates_) updates_->StopAt(minimized_at_);
+    }
     // The first item's address is there from the start; an address set ahead stands.
     const bool set_ahead = planned_address_ == index && !addresses_.empty() &&
                            addresses_.back().address == AddressOf(item);
@@ -375,6 +417,8 @@ void SimEdge::Show(int index, bool moved, int64_t at_us, const SimItem* leaving)
     if (trash_button) {
       trash_button->silent_until = at_us + static_cast<int64_t>(item.trash_silent_ms) * 1000;
       trash_button->disabled_until = at_us + static_cast<int64_t>(item.trash_disabled_ms) * 1000;
+      Changed(trash_button->silent_until);
+      Changed(trash_button->disabled_until);
     }
     if (item.moves_on_ms > 0) {
       const int64_t arrow_at = at_us + static_cast<int64_t>(item.moves_on_ms) * 1000;
@@ -396,13 +440,15 @@ void SimEdge::LeaveViewer(int64_t at_us) {
   viewer_left_ = true;
   SetAddress(at_us, "https://photos.google.com/");
   if (viewer) viewer->KillAt(at_us);
+  Changed(at_us);
   window->name = Title(nullptr) + " - 個人 - Microsoft Edge";
   document->name = browser_.page_title ? *browser_.page_title : Title(nullptr);
 }
 
 void SimEdge::BuildPanel(int64_t born_at_us) {
   if (!panel_) return;
-  panel_->RemoveChildren(tree_.NowUs());
+  RemoveChildren(panel_, Now(), Now());
+  Changed(born_at_us);
   if (!panel_open_ || shown_ < 0) return;
   const SimItem& item = items_[static_cast<std::size_t>(shown_)];
   const bool details = item.details == DetailsFault::None ||
@@ -474,12 +520,13 @@ void SimEdge::OnTrash(const std::string& judged, const std::optional<std::string
   dialog_judged_ = judged;
   dialog_address_ = address;
   dialog_ = document->Add(uia::kWindow, "", S(ids().trash_dialog_class));
-  dialog_->born_at = tree_.NowUs() + static_cast<int64_t>(item.dialog_ms) * 1000;
+  dialog_->born_at = Now() + static_cast<int64_t>(item.dialog_ms) * 1000;
+  Changed(dialog_->born_at);
   dialog_->Add(uia::kText, "ゴミ箱に移動しますか？");
   // A press held while the window was minimised may come when the dialog is gone.
   MakePageButton(dialog_->Add(uia::kButton, S(ids().trash_cancel_name)), [this] {
     if (!dialog_) return;
-    dialog_->Detach(tree_.NowUs());
+    Remove(dialog_, Now(), Now());
     dialog_.reset();
   });
   MakePageButton(dialog_->Add(uia::kButton, S(ids().trash_button_name)), [this] {
@@ -488,8 +535,8 @@ void SimEdge::OnTrash(const std::string& judged, const std::optional<std::string
 }
 
 void SimEdge::OnConfirm() {
-  const int64_t now = tree_.NowUs();
-  dialog_->Detach(now);
+  const int64_t now = Now();
+  Remove(dialog_, now, now);
   dialog_.reset();
   SimItem& item = items_[static_cast<std::size_t>(dialog_item_)];
   if (item.in_trash) return;
@@ -524,13 +571,14 @@ void SimEdge::PlanAddress(int64_t move_at_us) {
   if (next < 0) return;
   const SimItem& item = items_[static_cast<std::size_t>(next)];
   if (item.address_ms >= 0) return;
-  SetAddress(std::max(tree_.NowUs(), move_at_us + static_cast<int64_t>(item.address_ms) * 1000),
+  SetAddress(std::max(Now(), move_at_us + static_cast<int64_t>(item.address_ms) * 1000),
              AddressOf(item));
   planned_address_ = next;
 }
 
 std::optional<std::string> SimEdge::AddressNow() const {
-  const int64_t now = std::min(tree_.NowUs(), minimized_at_);
+  // The address that the tree shows: the page's as of the browser's last update of the tree.
+  const int64_t now = std::min(tree_.ShownUs(), minimized_at_);
   for (auto it = addresses_.rbegin(); it != addresses_.rend(); ++it) {
     if (it->at_us <= now) return it->address;
   }

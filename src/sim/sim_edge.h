@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "edge/page_ids.h"
 #include "sim/sim_tree.h"
+#include "sim/sim_tree_updates.h"
 
 namespace trel::sim {
 
@@ -84,6 +86,12 @@ struct SimBrowser {
   // this long after that, the document is an empty stand-in. 0: awake from the start.
   int wakes_ms = 0;
   bool minimized = false;  // Edge's window is minimised from the start
+  // The tree that the tool reads shows the page as of the browser's last update of it: the
+  // changes a press makes in its own task go with the update `press_update_ms` after the press,
+  // every other change of the content no sooner than this long after the update before; the
+  // address goes with every update and sends none itself. 0: the tree is the page as it is.
+  int tree_update_ms = 0;
+  int press_update_ms = 30;
 };
 
 // A trash press whose dialog was confirmed: the item that went to the trash, the item whose date
@@ -127,6 +135,8 @@ class SimEdge {
   bool Minimized() const;
   // The empty document that stands in for the page's until it wakes (null when it never does).
   const SimNodeRef& stand_in() const { return stand_in_; }
+  // The browser's updates of the tree that the tool reads (null: the tree is the page as it is).
+  const SimTreeUpdates* updates() const { return updates_.get(); }
   // Presses of the page's buttons held while the window was minimised.
   int held_presses = 0;
   // Edge's window is shown again: the page goes on from where it stood, and carries out the
@@ -164,6 +174,16 @@ class SimEdge {
                       bool in_menu_bar);
   // Makes `node` a button of the page: a press acts only while the window is not minimised.
   void MakePageButton(const SimNodeRef& node, std::function<void()> action);
+  // Carries out a press of one of the page's buttons (shortly after the press, in a browser
+  // whose tree lags the page).
+  void Act(const std::function<void()>& action);
+  // The page's time: while it acts on a press, the moment it does.
+  int64_t Now() const { return acting_at_ >= 0 ? acting_at_ : tree_.NowUs(); }
+  // The page's content changes at `at_us` (for a browser whose tree lags the page).
+  void Changed(int64_t at_us);
+  // `node` leaves the page at `at_us` and stops answering at `dies_at_us`.
+  void Remove(const SimNodeRef& node, int64_t at_us, int64_t dies_at_us);
+  void RemoveChildren(const SimNodeRef& node, int64_t at_us, int64_t dies_at_us);
   // The page's accessibility wakes (at the first read of one of its elements).
   void Wake();
   // Once the window is minimised, what the page would have done later is held.
@@ -198,6 +218,8 @@ class SimEdge {
 
   SimTree& tree_;
   SimBrowser browser_;
+  std::unique_ptr<SimTreeUpdates> updates_;  // none: the tree is the page as it is
+  int64_t acting_at_ = -1;
   const page::PageIds& ids() const { return browser_.page; }
   std::vector<SimItem> items_;
   std::vector<std::string> trashed_;

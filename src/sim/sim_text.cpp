@@ -6,45 +6,75 @@
 #include <fstream>
 #include <optional>
 
+#include "common/character_references.h"
 #include "common/text.h"
 
 namespace trel::sim {
 namespace {
 
-// One character through iconv; nothing when code page 932 cannot hold it.
-std::optional<std::string> EncodeOne(iconv_t cd, std::string_view utf8) {
-  std::string in(utf8);
+// Converts the whole of `in`; nothing when iconv cannot.
+std::optional<std::string> Convert(iconv_t cd, std::string in) {
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
   char out[16];
   char* in_ptr = in.data();
   std::size_t in_left = in.size();
   char* out_ptr = out;
   std::size_t out_left = sizeof out;
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<std::size_t>(-1))
+  if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<std::size_t>(-1) ||
+      in_left != 0)
     return std::nullopt;
   return std::string(out, static_cast<std::size_t>(out_ptr - out));
 }
 
 }  // namespace
 
+Cp932Encoding::Cp932Encoding()
+    : to_932_(iconv_open("CP932", "UTF-8")), from_932_(iconv_open("UTF-8", "CP932")) {}
+
+Cp932Encoding::~Cp932Encoding() {
+  if (to_932_ != reinterpret_cast<iconv_t>(-1)) iconv_close(to_932_);
+  if (from_932_ != reinterpret_cast<iconv_t>(-1)) iconv_close(from_932_);
+}
+
+// iconv's table maps some code points one way only, to the bytes of a look-alike (U+301C to the
+// bytes of U+FF5E, U+00A5 to the backslash); Windows' table holds a code point only when its
+// bytes map back to it, so a code point counts as held only when iconv's bytes come back as it.
+// Windows' table also holds U+0080 as the byte 0x80, which iconv's leaves out.
+std::optional<std::string> Cp932Encoding::Bytes(char32_t cp) {
+  if (cp == 0x80) return std::string("\x80");
+  std::string utf8;
+  AppendUtf8(utf8, cp);
+  std::optional<std::string> bytes = Convert(to_932_, utf8);
+  if (!bytes || Convert(from_932_, *bytes) != utf8) return std::nullopt;
+  return bytes;
+}
+
 std::string Cp932Encoding::ToAnsi(std::string_view utf8) {
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  std::string result;
-  std::size_t pos = 0;
-  while (pos < utf8.size()) {
-    const std::size_t start = pos;
-    const char32_t cp = DecodeUtf8(utf8, pos);
-    if (cp < 0x80) {
-      result.push_back(static_cast<char>(cp));
-      continue;
+  return WithCharacterReferences(utf8, [this](char32_t cp) { return Bytes(cp); });
+}
+
+std::string Cp932Encoding::FromAnsi(std::string_view bytes) {
+  std::string utf8;
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[pos]);
+    const bool two = ((lead >= 0x81 && lead <= 0x9F) || lead >= 0xE0) && pos + 1 < bytes.size();
+    const std::size_t length = two ? 2 : 1;
+    std::optional<std::string> text;
+    if (lead == 0x80) {
+      text = "\u0080";
+    } else {
+      text = Convert(from_932_, std::string(bytes.substr(pos, length)));
     }
-    std::optional<std::string> bytes;
-    if (cd != reinterpret_cast<iconv_t>(-1) && cp != 0xFFFD)
-      bytes = EncodeOne(cd, utf8.substr(start, pos - start));
-    result += bytes ? *bytes : "?";
+    if (text) {
+      utf8 += *text;
+      pos += length;
+    } else {
+      utf8 += "\uFFFD";
+      ++pos;
+    }
   }
-  if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-  return result;
+  return utf8;
 }
 
 namespace {

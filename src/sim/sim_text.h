@@ -1,6 +1,10 @@
 // Code page 932 text, as Japanese Windows writes its ANSI text, and files on the local disk.
 #pragma once
 
+#include <iconv.h>
+
+#include <optional>
+
 #include "common/file_appender.h"
 #include "common/text_encoding.h"
 
@@ -8,7 +12,17 @@ namespace trel::sim {
 
 class Cp932Encoding final : public TextEncoding {
  public:
+  Cp932Encoding();
+  ~Cp932Encoding() override;
   std::string ToAnsi(std::string_view utf8) override;
+  // Code page 932 bytes back to UTF-8 by the same table (character references stay as they are);
+  // a byte that starts no character there reads as U+FFFD.
+  std::string FromAnsi(std::string_view bytes);
+
+ private:
+  std::optional<std::string> Bytes(char32_t cp);
+  iconv_t to_932_;
+  iconv_t from_932_;
 };
 
 // Appends to files of the local disk; the Windows separator "\" in a path stands for "/".

@@ -117,7 +117,8 @@ class SimElement final : public uia::Element {
     tree_.Touch();
     ++tree_.name_reads;
     if (!tree_.Answers(*node_)) return {uia::kElementNotAvailable, {}};
-    if (tree_.NowUs() < node_->blinks_until) return {uia::kEFail, {}};
+    const int64_t shown = tree_.ShownUs();
+    if (shown >= node_->blinks_from && shown < node_->blinks_until) return {uia::kEFail, {}};
     tree_.PageRead(*node_);
     std::string name = node_->name;
     if (node_->on_name_read) {
@@ -325,16 +326,16 @@ SimTree::SimTree(Clock& clock)
       factory_(std::make_unique<SimFactory>(*this)) {}
 
 bool SimTree::Present(const SimNode& node) const {
-  const int64_t now = NowUs();
-  return !node.hidden && now >= node.born_at && now < node.dies_at;
+  const int64_t shown = ShownUs();
+  return !node.hidden && shown >= node.born_at && shown < node.dies_at;
 }
 
 bool SimTree::Answers(const SimNode& node) const {
-  return Present(node) && NowUs() >= node.silent_until;
+  return Present(node) && ShownUs() >= node.silent_until;
 }
 
 bool SimTree::Enabled(const SimNode& node) const {
-  return node.enabled && NowUs() >= node.disabled_until;
+  return node.enabled && ShownUs() >= node.disabled_until;
 }
 
 void SimTree::FailFinds(int count, uia::Status status) {

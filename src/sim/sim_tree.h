@@ -47,7 +47,9 @@ class SimNode : public std::enable_shared_from_this<SimNode> {
   int64_t born_at = 0;
   int64_t dies_at = kNever;
   int64_t silent_until = 0;
-  // Name reads fail with E_FAIL before this time (a read that fails on an element still there).
+  // Name reads fail with E_FAIL from blinks_from until this time (a read that fails on an element
+  // still there).
+  int64_t blinks_from = 0;
   int64_t blinks_until = 0;
   bool hidden = false;
   bool in_control_view = true;
@@ -91,6 +93,10 @@ class SimTree {
 
   Clock& clock() { return clock_; }
   int64_t NowUs() const { return clock_.WaitClock().time_since_epoch().count(); }
+  // The page's time that the tree shows: set by a browser whose tree lags the page (the time of
+  // its last update); none: the tree shows the page as it is now.
+  std::optional<int64_t> shown_at_us;
+  int64_t ShownUs() const { return shown_at_us ? *shown_at_us : NowUs(); }
   const SimNodeRef& desktop() const { return desktop_; }
 
   bool Present(const SimNode& node) const;  // can be found

@@ -19,6 +19,8 @@ struct JudgedPanel {
   std::string file_name;
   // The item key of the page's address when the walk began reading the panel (empty if none).
   std::string key;
+  // How many times the address had moved on by itself, with no press of the walk's, by then.
+  int address_moves = 0;
 };
 
 }  // namespace trel

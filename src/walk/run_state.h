@@ -38,6 +38,10 @@ struct RunState {
   // The page's address names the item shown, and the walk checks it before every deletion; off
   // when the address gives no item key, or did not follow the viewer.
   bool AddressChecks = false;
+  // Every confirmation dialog of the run was answered after the panel behind it was read as the
+  // judged one; false once a page that hid its panel behind the dialog was checked by its address
+  // alone there.
+  bool DialogPanelCheck = true;
   std::string LogFilePath;
   // Told every item's verdict as it is made (the simulator's transcript listens).
   std::function<void(const Verdict&)> on_verdict;

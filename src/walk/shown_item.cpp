@@ -1,5 +1,7 @@
 #include "walk/shown_item.h"
 
+#include <algorithm>
+
 #include "common/text.h"
 #include "edge/item_key.h"
 #include "uia/element_actions.h"
@@ -31,6 +33,31 @@ std::optional<std::string> ReadShownKey(WalkContext& w) {
   auto address = uia::uiValueText(w.run.elm.elmDocument);
   if (!address) return std::nullopt;
   return edge::ItemKey(*address);
+}
+
+std::vector<uia::RuntimeId> ReadInfoListIds(WalkContext& w) {
+  std::vector<uia::RuntimeId> ids;
+  const auto& viewer = w.run.elm.elmViewer;
+  auto condition =
+      uia::uiBuildCondition(w.uia, {.name = w.ids.details_heading, .control_type = uia::kText});
+  if (!viewer || !condition || !w.uia.ControlWalker) return ids;
+  auto headings = viewer->FindAll(TreeScope::Subtree, condition);
+  if (!headings.ok() || !headings.value) return ids;
+  auto count = headings.value->Length();
+  for (int32_t i = 0; count.ok() && i < count.value; ++i) {
+    auto heading = headings.value->GetElement(i);
+    if (!heading.ok() || !heading.value) continue;
+    auto list = w.uia.ControlWalker->GetNextSiblingElement(heading.value);
+    if (!list.ok() || !list.value) continue;
+    auto id = list.value->GetRuntimeId();
+    if (id.ok() && !id.value.empty()) ids.push_back(id.value);
+  }
+  return ids;
+}
+
+bool HasRuntimeId(const std::vector<uia::RuntimeId>& ids, const uia::RuntimeId& id) {
+  return std::any_of(ids.begin(), ids.end(),
+                     [&id](const uia::RuntimeId& other) { return uia::SameRuntimeId(id, other); });
 }
 
 PanelMarks ReadPanelMarks(WalkContext& w, const ElementRef& list) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "uia/automation.h"
 #include "walk/walk_context.h"
@@ -21,6 +22,11 @@ struct PanelMarks {
 // The item key of the document's address, read once; none when the document gives no address or
 // the address names no item.
 std::optional<std::string> ReadShownKey(WalkContext& w);
+
+// The runtime ids of every info list in the viewer (the element after each "詳細" heading),
+// read once; those that give none are left out.
+std::vector<uia::RuntimeId> ReadInfoListIds(WalkContext& w);
+bool HasRuntimeId(const std::vector<uia::RuntimeId>& ids, const uia::RuntimeId& id);
 
 // The date row and the file row of the info list `list`, each read once, with no pause.
 PanelMarks ReadPanelMarks(WalkContext& w, const uia::ElementRef& list);

@@ -10,6 +10,7 @@
 #include "uia/element_actions.h"
 #include "uia/element_search.h"
 #include "uia/polling.h"
+#include "walk/address_watch.h"
 #include "walk/failure.h"
 #include "walk/judge_item.h"
 #include "walk/log_row.h"
@@ -77,110 +78,82 @@ int32_t DetailsHeadings(WalkContext& w, ElementRef& only) {
   return count.value;
 }
 
-// The page's address, read now, names the item whose panel was judged.
-bool AddressNamesJudged(WalkContext& w) {
-  const std::string& judged = w.run.Judged.key;
-  const std::optional<std::string> key = ReadShownKey(w);
-  return !judged.empty() && key && *key == judged;
-}
-
-// The runtime ids of every info list in the viewer (the element after each "詳細" heading),
-// read once; those that give none are left out.
-std::vector<uia::RuntimeId> InfoListIds(WalkContext& w) {
-  std::vector<uia::RuntimeId> ids;
-  const auto& viewer = w.run.elm.elmViewer;
-  auto condition =
-      uia::uiBuildCondition(w.uia, {.name = w.ids.details_heading, .control_type = uia::kText});
-  if (!viewer || !condition || !w.uia.ControlWalker) return ids;
-  auto headings = viewer->FindAll(TreeScope::Subtree, condition);
-  if (!headings.ok() || !headings.value) return ids;
-  auto count = headings.value->Length();
-  for (int32_t i = 0; count.ok() && i < count.value; ++i) {
-    auto heading = headings.value->GetElement(i);
-    if (!heading.ok() || !heading.value) continue;
-    auto list = w.uia.ControlWalker->GetNextSiblingElement(heading.value);
-    if (!list.ok() || !list.value) continue;
-    auto id = list.value->GetRuntimeId();
-    if (id.ok() && !id.value.empty()) ids.push_back(id.value);
-  }
-  return ids;
-}
-
-bool HasId(const std::vector<uia::RuntimeId>& ids, const uia::RuntimeId& id) {
-  return std::any_of(ids.begin(), ids.end(),
-                     [&id](const uia::RuntimeId& other) { return uia::SameRuntimeId(id, other); });
-}
-
-// What the walk sees of the page's address while it waits for the next item: the first change
-// after the walk's own press is the page moving on; any further change is the page moving on by
-// itself, and the info lists in the viewer when the walk sees such a change belong to items it
-// has left (the next item's own panel, when it is already there, is waited out with them).
-// While the list the walk waits on still answers, the address is read at most every 50 ms (every
-// other look): an item the page shows for a moment is still seen, and the waiting costs fewer
-// reads. Before the walk locates the next panel it is read at once.
-class AddressWatch {
- public:
-  explicit AddressWatch(std::string judged_key) : key_(std::move(judged_key)) {}
-
-  // One look at the page: the address, and the lists only when it moved on by itself. Unless
-  // `now`, a look within 50 ms of the last read does not read again. True when it read.
-  bool Look(WalkContext& w, bool now) {
-    Clock& clock = w.uia.clock;
-    if (!now && read_ && Elapsed(clock, last_read_) < kSpacing) return false;
-    read_ = true;
-    last_read_ = clock.WaitClock();
-    const std::optional<std::string> key = ReadShownKey(w);
-    if (!key || *key == key_) return true;
-    key_ = *key;
-    if (++changes_ < 2) return true;
-    std::vector<uia::RuntimeId> lists = InfoListIds(w);
-    left_.insert(left_.end(), lists.begin(), lists.end());
-    return true;
-  }
-  // The list was in the viewer when the page moved on by itself.
-  bool Left(const uia::RuntimeId& id) const { return HasId(left_, id); }
-
- private:
-  static constexpr std::chrono::milliseconds kSpacing{50};
-  std::string key_;
-  bool read_ = false;
-  WaitTime last_read_{};
-  int changes_ = 0;
-  std::vector<uia::RuntimeId> left_;
+// What the page, read now, shows of the panel that was judged.
+enum class PanelShown {
+  Judged,   // the judged info list answers, is the one info list of the viewer and reads as judged
+  Other,    // anything else that answers
+  Nothing,  // no "詳細" heading and the judged list does not answer: the page shows no panel
 };
 
-// True when the page, read now, still shows the panel that was judged: the judged info list
-// answers, it is the one info list of the viewer (the element after the one "詳細" heading
-// there), its date row and file row read as they were judged, and, while the address is
-// checked, the address names the item it named when the reading began. Every read is made once,
-// with no pause, so that the page has no time to change before the press that follows.
-bool StillShowsJudged(WalkContext& w) {
+// Reads the page's panel at once, every read made once with no pause, so that the page has no
+// time to change before the press that follows: the judged info list answers, it is the one
+// info list of the viewer (the element after the one "詳細" heading there), and its date row
+// and file row read as they were judged.
+PanelShown ReadPanelShown(WalkContext& w) {
   auto& ctx = w.uia;
   const auto& elm = w.run.elm;
   const JudgedPanel& judged = w.run.Judged;
-  if (judged.list_id.empty() || !judged.date_row || !judged.file_row) return false;
-  if (!elm.elmInfoList || !elm.elmInfoList->CurrentName().ok()) return false;
-  if (!ctx.ControlWalker) return false;
+  if (judged.list_id.empty() || !judged.date_row || !judged.file_row) return PanelShown::Other;
+  const bool answers = elm.elmInfoList && elm.elmInfoList->CurrentName().ok();
   ElementRef heading;
-  if (DetailsHeadings(w, heading) != 1) return false;
+  const int32_t headings = DetailsHeadings(w, heading);
+  if (!answers) return headings <= 0 ? PanelShown::Nothing : PanelShown::Other;
+  if (headings != 1 || !ctx.ControlWalker) return PanelShown::Other;
   auto shown = ctx.ControlWalker->GetNextSiblingElement(heading);
-  if (!shown.ok() || !shown.value) return false;
+  if (!shown.ok() || !shown.value) return PanelShown::Other;
   auto shown_id = shown.value->GetRuntimeId();
-  if (!shown_id.ok() || !uia::SameRuntimeId(shown_id.value, judged.list_id)) return false;
+  if (!shown_id.ok() || !uia::SameRuntimeId(shown_id.value, judged.list_id))
+    return PanelShown::Other;
   if (!NameIs(judged.date_row, judged.date_name) || !NameIs(judged.file_row, judged.file_name))
-    return false;
-  return !w.run.AddressChecks || AddressNamesJudged(w);
+    return PanelShown::Other;
+  return PanelShown::Judged;
+}
+
+// The page's address, read now, names the item whose panel was judged, and has not moved on by
+// itself since the walk began reading that panel, which was then not one of an item left.
+bool AddressShowsJudged(WalkContext& w, AddressWatch& watch) {
+  const JudgedPanel& judged = w.run.Judged;
+  const std::optional<std::string> key = watch.Read(w);
+  return !judged.key.empty() && key && *key == judged.key &&
+         watch.SelfMoves() == judged.address_moves && !watch.Left(judged.list_id);
+}
+
+// True when the page, read now, still shows the panel that was judged, and, while the address is
+// checked, the address names the item it named when the reading began.
+bool StillShowsJudged(WalkContext& w, AddressWatch& watch) {
+  if (ReadPanelShown(w) != PanelShown::Judged) return false;
+  return !w.run.AddressChecks || AddressShowsJudged(w, watch);
+}
+
+// With the confirmation dialog up, the page stands still until it is answered, and the dialog is
+// for the item the page shows: the page behind it must show the judged item as it did before the
+// press. A page that shows no panel behind its dialog is known by its address alone there; with
+// no address either, nothing tells which item the dialog is for.
+bool DialogIsForJudged(WalkContext& w, AddressWatch& watch) {
+  switch (ReadPanelShown(w)) {
+    case PanelShown::Judged:
+      return !w.run.AddressChecks || AddressShowsJudged(w, watch);
+    case PanelShown::Nothing:
+      if (!w.run.AddressChecks || !AddressShowsJudged(w, watch)) return false;
+      w.run.DialogPanelCheck = false;
+      return true;
+    case PanelShown::Other:
+      return false;
+  }
+  return false;
 }
 
 // Moves the item shown to the trash and confirms the page's dialog, if the page still shows the
-// item that was judged; what stopped it, if anything did.
-std::optional<Failure> DeleteItem(WalkContext& w) {
+// item that was judged, before the press and again behind the dialog; what stopped it, if
+// anything did.
+std::optional<Failure> DeleteItem(WalkContext& w, AddressWatch& watch) {
   auto& ctx = w.uia;
   auto& elm = w.run.elm;
   if (!uia::uiPollAlive(ctx, elm.elmTrashButton, 5s, 25ms))
     return FailureOf(Failed::TrashNotEnabled);
   // The page is checked between the wait for the button and the call that presses it.
-  switch (uia::uiPressChecked(ctx, elm.elmTrashButton, [&w] { return StillShowsJudged(w); })) {
+  switch (uia::uiPressChecked(ctx, elm.elmTrashButton,
+                              [&w, &watch] { return StillShowsJudged(w, watch); })) {
     case uia::PressOutcome::NotPressable:
       return FailureOf(Failed::TrashNotPressed);
     case uia::PressOutcome::Withheld:
@@ -198,9 +171,9 @@ std::optional<Failure> DeleteItem(WalkContext& w) {
                           TreeScope::Children, dialog, 1s))
     return FailureOf(Failed::ConfirmNotPressed);
   // The page carries out a press later, on whatever item it shows by then, and the dialog holds
-  // the page still until it is answered: the address read now names the item the deletion would
+  // the page still until it is answered: the page read now shows the item the deletion would
   // take. Another item's dialog is dismissed (left open when it has no cancel button).
-  if (w.run.AddressChecks && !AddressNamesJudged(w)) {
+  if (!DialogIsForJudged(w, watch)) {
     ElementRef cancel;
     if (uia::uiFindElement(ctx, cancel,
                            {.name = w.ids.trash_cancel_name, .control_type = uia::kButton},
@@ -209,6 +182,7 @@ std::optional<Failure> DeleteItem(WalkContext& w) {
     return FailureOf(Failed::PressWithheld);
   }
   if (!uia::uiPress(ctx, confirm)) return FailureOf(Failed::ConfirmNotPressed);
+  watch.Pressed();  // the viewer moves on from the deleted item by itself
   return std::nullopt;
 }
 
@@ -235,10 +209,17 @@ PanelMarks MarksOfPanelShown(WalkContext& w) {
   return ReadPanelMarks(w, list.value);
 }
 
+// What a step back and forth showed while it was stepped back: the marks of the panel found
+// first, and every info list then in the viewer.
+struct ShownBack {
+  PanelMarks marks;
+  std::vector<uia::RuntimeId> lists;
+};
+
 // Finds the element after the info panel's "詳細" heading, stepping back and forth once when it
-// is missing; `stepped` tells whether it did, and `shown_back`, when given, gets the marks of the
-// panel shown while it was stepped back.
-Located Locate(WalkContext& w, bool& stepped, PanelMarks* shown_back) {
+// is missing; `stepped` tells whether it did, and `shown_back`, when given, gets what the page
+// showed while it was stepped back. The watch, when given, is told of the step's presses.
+Located Locate(WalkContext& w, bool& stepped, ShownBack* shown_back, AddressWatch* watch) {
   auto& ctx = w.uia;
   auto& elm = w.run.elm;
   stepped = false;
@@ -250,10 +231,12 @@ Located Locate(WalkContext& w, bool& stepped, PanelMarks* shown_back) {
                             TreeScope::Subtree, elm.elmViewer, 1s))
       return Located::Failed;
     if (!uia::uiPress(ctx, elm.elmPrevButton)) return Located::Failed;
+    if (watch) watch->Pressed();
     stepped = true;
     ctx.clock.Sleep(200ms);
-    if (shown_back) *shown_back = MarksOfPanelShown(w);
+    if (shown_back) *shown_back = {MarksOfPanelShown(w), ReadInfoListIds(w)};
     if (!uia::uiPress(ctx, elm.elmNextButton)) return Located::Failed;
+    if (watch) watch->Pressed();
     ctx.clock.Sleep(200ms);
     if (!FindDetails(w, details)) return Located::Failed;
   }
@@ -271,11 +254,20 @@ struct SeenItems {
   // shows the one before the item shown, which is one of them.
   bool kept = false;
   std::string kept_key;
+  // The address had not moved on by itself while the item kept last was read: its key is its own.
+  bool kept_key_sure = false;
   PanelMarks kept_marks;
   PanelMarks kept_before_marks;
   // The items that a step back and forth showed again, or stepped away from: their old panels
   // may linger in the page.
   std::vector<PanelMarks> lingering;
+  // The info lists in the viewer while a step was stepped back: never the next item's.
+  std::vector<uia::RuntimeId> step_lists;
+  // The address named the item located last only after its panel was found (it lagged).
+  bool key_late = false;
+  // A step back and forth on the way read nothing while it was stepped back: a panel found after
+  // it may still be the one it showed, so the page is not known to have acted on it.
+  bool step_unread = false;
 
   // A panel of such an item, by its date row and its file row; a panel whose file row could not
   // be read (it may be going) is taken for one by its date row.
@@ -285,6 +277,11 @@ struct SeenItems {
              (item.file == marks.file || item.file.empty() || marks.file.empty());
     });
   }
+  void AddShownBack(const ShownBack& shown) {
+    if (shown.lists.empty()) step_unread = true;
+    AddLingering(shown.marks);
+    step_lists.insert(step_lists.end(), shown.lists.begin(), shown.lists.end());
+  }
   void AddLingering(const PanelMarks& marks) {
     if (!marks.date.empty() &&
         std::find(lingering.begin(), lingering.end(), marks) == lingering.end())
@@ -292,34 +289,21 @@ struct SeenItems {
   }
 };
 
-// Waits, within what remains of the wait that began at `t0` and at most 1 s, for the page's
-// address to name another item than `judged_key`; the key it names then, or none.
-std::optional<std::string> AwaitAnotherKey(WalkContext& w, WaitTime t0,
-                                           const std::string& judged_key) {
-  auto& ctx = w.uia;
-  const WaitTime start = ctx.clock.WaitClock();
-  while (true) {
-    std::optional<std::string> key = ReadShownKey(w);
-    if (key && *key != judged_key) return key;
-    if (!uia::TimeRemainsUnder(ctx.clock, start, 1s) ||
-        !uia::TimeRemainsNotOver(ctx.clock, t0, ctx.DefaultWait))
-      return std::nullopt;
-    uia::PauseAndPump(ctx, 25ms);
-  }
-}
-
-// The wait, from `t0`, for the viewer to leave the item judged last, which locates the next item's
-// info list. A failed read of the old list is not proof: the viewer has moved on only once the
-// info list found is another element than the one judged, and the viewer shows no other panel
-// beside it, and it is not the panel of an item that a step back and forth showed again (by its
-// date and file rows). While the address is checked it must name another item than the one
-// judged last; one that does not within a second ends the address checks for the run. After a
-// deletion, the item kept last shown again is the end of the library: named by the address, or
-// read by its date and file rows with nothing after it. `stepped` is set when the walk steps back
-// and forth on the way.
+// The wait for the viewer to leave the item judged last, which locates the next item's info
+// list. A failed read of the old list is not proof: the viewer has moved on only once the info
+// list found is another element than the one judged, and the viewer shows no other panel beside
+// it. While the address is checked, the address decides, once it has stopped changing after the
+// walk's last press (within a second of the page acting on it): it must name another item than
+// the one judged last (one that does not ends the address checks for the run), and an item never
+// judged is the next one; the item kept last named again after a deletion is the end of the
+// library. Without the address, the panel's date and file rows decide: a panel of an item that a
+// step back and forth showed again is waited out, and after a deletion the item kept last read
+// again with nothing after it is the end of the library. `stepped` is set when the walk steps
+// back and forth on the way.
 class NextItemWait {
  public:
-  NextItemWait(WalkContext& walk, bool deleted, SeenItems& seen_items, bool& stepped_on_the_way)
+  NextItemWait(WalkContext& walk, bool deleted, SeenItems& seen_items, bool& stepped_on_the_way,
+               AddressWatch& address_watch)
       : w(walk),
         ctx(walk.uia),
         elm(walk.run.elm),
@@ -327,10 +311,10 @@ class NextItemWait {
         seen(seen_items),
         stepped(stepped_on_the_way),
         waiting_on(elm.elmInfoList),
-        watch(seen_items.judged_key) {}
+        watch(address_watch) {}
 
   // One look at the page, after a pause: how the wait ends, or none to look again.
-  std::optional<Moved> Look(WaitTime t0) {
+  std::optional<Moved> Look() {
     uia::PauseAndPump(ctx, 25ms);
     const bool looked = w.run.AddressChecks && watch.Look(w, false);
     if (waiting_on && uia::uiPollAlive(ctx, waiting_on, 0ms, 25ms)) return std::nullopt;
@@ -339,8 +323,8 @@ class NextItemWait {
     // After the last remaining item went to the trash the page leaves the viewer.
     if (after_deletion && !uia::uiWaitAlive(ctx, elm.elmViewer, 1s)) return Moved::LibraryEnd;
     bool stepped_now = false;
-    PanelMarks shown_back;
-    switch (Locate(w, stepped_now, &shown_back)) {
+    ShownBack shown_back;
+    switch (Locate(w, stepped_now, &shown_back, &watch)) {
       case Located::Found:
         break;
       case Located::Failed:
@@ -352,7 +336,7 @@ class NextItemWait {
       // The step back showed again the item before the one the viewer showed: the item kept
       // last, or the one before it when that was the item shown, or one the page passed over.
       stepped = true;
-      seen.AddLingering(shown_back);
+      seen.AddShownBack(shown_back);
       seen.AddLingering(seen.kept_marks);
       seen.AddLingering(seen.kept_before_marks);
     }
@@ -368,8 +352,20 @@ class NextItemWait {
     // With no id of the judged list, only the check before a deletion can tell them apart.
     if (!w.run.Judged.list_id.empty() && uia::SameRuntimeId(id, w.run.Judged.list_id))
       return std::nullopt;
-    // A list of an item the page has since left by itself: wait for it to go.
+    return Decide(id);
+  }
+
+ private:
+  // Another single panel is found: whose it is.
+  std::optional<Moved> Decide(const uia::RuntimeId& id) {
+    // The address read now may show that the page moved on by itself while the panel was
+    // located: then the panel found is of an item left.
+    std::optional<std::string> key;
+    if (w.run.AddressChecks) key = watch.Read(w);
+    // A list of an item the page has since left by itself, or one that a step back showed: wait
+    // for it to go.
     if (w.run.AddressChecks && watch.Left(id)) return std::nullopt;
+    if (HasRuntimeId(seen.step_lists, id)) return std::nullopt;
     PanelMarks marks;
     if (after_deletion || !seen.lingering.empty()) {
       marks = ReadPanelMarks(w, elm.elmInfoList);
@@ -378,36 +374,46 @@ class NextItemWait {
         return std::nullopt;
       }
     }
-    std::optional<std::string> key;
     if (w.run.AddressChecks) {
-      key = ReadShownKey(w);
-      if (!key || *key == seen.judged_key) {
-        if (seen.Lingering(marks))
-          return std::nullopt;  // still an item of a step: wait for it to go
-        // The address has not moved on yet: give it a moment, then look at the page afresh.
-        if (!AwaitAnotherKey(w, t0, seen.judged_key))
-          w.run.AddressChecks = false;  // the address does not follow the viewer
-        waiting_on = nullptr;
+      const WaitTime now = ctx.clock.WaitClock();
+      if (!seen.step_unread) watch.PageActed(now);
+      const bool settled = watch.Settled(now);
+      const bool same_key = !key || *key == seen.judged_key;
+      seen.key_late = seen.key_late || !settled || same_key;
+      if (!settled) {
+        waiting_on = nullptr;  // the address still owes a change: look at the page afresh
         return std::nullopt;
       }
+      if (same_key) {
+        if (seen.Lingering(marks)) return std::nullopt;  // a step's panel: wait for it to go
+        w.run.AddressChecks = false;                     // the address does not follow the viewer
+        key.reset();
+      }
     }
-    if (key && seen.all_keys.count(*key) != 0) {
-      // The page shows an item already judged: the item kept last again, after the last item
-      // went to the trash, is the end of the library; any other is a step's and will go.
-      if (after_deletion && seen.kept && *key == seen.kept_key) return Moved::LibraryEnd;
-      return std::nullopt;
-    }
-    // The item kept last read again with nothing after it is the end of the library too, whatever
-    // the address says: an address that lags may still name another item. (An item that merely
-    // reads the same has an item after it, and is judged as any other; one that has none, the
-    // same upload twice at the very end, is left alone.)
+    if (key) return ByAddress(*key);
+    // The item kept last read again with nothing after it is the end of the library. (An item
+    // that merely reads the same has an item after it, and is judged as any other; one that has
+    // none, the same upload twice at the very end, is left alone.)
     if (after_deletion && seen.kept && marks == seen.kept_marks && !NextButtonActs(w))
       return Moved::LibraryEnd;
     if (seen.Lingering(marks)) return std::nullopt;  // a panel left over: wait for it to go
     return Moved::Next;
   }
 
- private:
+  // The address, settled, names `key`: an item never judged is the next one; the item kept last
+  // again after the last item went to the trash is the end of the library; any other item already
+  // judged is a step's and will go. The item kept last may have been judged under another key
+  // (the page moved on by itself while it was read): then its rows tell, as without an address.
+  std::optional<Moved> ByAddress(const std::string& key) {
+    if (after_deletion && seen.kept && !seen.kept_key_sure && !NextButtonActs(w) &&
+        ReadPanelMarks(w, elm.elmInfoList) == seen.kept_marks)
+      return Moved::LibraryEnd;
+    if (seen.all_keys.count(key) == 0) return Moved::Next;
+    if (after_deletion && seen.kept && seen.kept_key_sure && key == seen.kept_key)
+      return Moved::LibraryEnd;
+    return std::nullopt;
+  }
+
   WalkContext& w;
   uia::UiaContext& ctx;
   ViewerElements& elm;
@@ -416,18 +422,18 @@ class NextItemWait {
   bool& stepped;
   // The list the walk waits to see go; none when the next look should locate again at once.
   ElementRef waiting_on;
-  AddressWatch watch;
+  AddressWatch& watch;
 };
 
 Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0, SeenItems& seen,
-                      bool& stepped) {
-  NextItemWait wait(w, after_deletion, seen, stepped);
+                      bool& stepped, AddressWatch& watch) {
+  NextItemWait wait(w, after_deletion, seen, stepped, watch);
   std::optional<Moved> moved;
   const uia::PollEnd end = uia::PollUntil(
       w.uia.clock, t0, w.uia.DefaultWait, uia::TimeRemainsNotOver,
       [&moved] { return moved.has_value(); },
       [&] {
-        moved = wait.Look(t0);
+        moved = wait.Look();
         return true;
       });
   return end == uia::PollEnd::Met ? *moved : Moved::TimedOut;
@@ -477,8 +483,9 @@ class Walk {
     run_.RunItems.clear();
     run_.RunItems.emplace_back();
     run_.Judged = {};
+    run_.DialogPanelCheck = true;
     // A page whose address names no item at the start is walked by its panels alone.
-    run_.AddressChecks = ReadShownKey(w_).has_value();
+    run_.AddressChecks = watch_.Read(w_).has_value();
     return Next::GoOn;
   }
 
@@ -492,7 +499,10 @@ class Walk {
     if (run_.StopRequested) return Next::End;
     run_.Judged = {};
     run_.Judged.list_id = InfoListId(w_);
-    if (run_.AddressChecks) run_.Judged.key = ReadShownKey(w_).value_or(std::string());
+    if (run_.AddressChecks) {
+      run_.Judged.key = JudgedKey();
+      run_.Judged.address_moves = watch_.SelfMoves();
+    }
     const Judgement judged = JudgeItem(w_);
     if (judged.failure) ShowFailure(w_, *judged.failure);
     if (run_.StopRequested) return Next::End;
@@ -504,10 +514,23 @@ class Walk {
     return MoveOn();
   }
 
+  // The item key of the page's address as the walk begins to read the panel located, once the
+  // address no longer owes a change for the walk's presses (at most a second).
+  std::string JudgedKey() {
+    auto& ctx = w_.uia;
+    watch_.PageActed(ctx.clock.WaitClock());
+    std::optional<std::string> key = watch_.Read(w_);
+    while (!watch_.Settled(ctx.clock.WaitClock())) {
+      uia::PauseAndPump(ctx, 25ms);
+      key = watch_.Read(w_);
+    }
+    return key.value_or(std::string());
+  }
+
   // The first item: a step back and forth here shows an item the walk may see again.
   Next LocateFirst() {
-    PanelMarks shown_back;
-    switch (Locate(w_, stepped_, &shown_back)) {
+    ShownBack shown_back;
+    switch (Locate(w_, stepped_, &shown_back, &watch_)) {
       case Located::Found:
         break;
       case Located::Failed:
@@ -515,7 +538,7 @@ class Walk {
       case Located::LogCancelled:
         return Next::EndInError;
     }
-    seen_.AddLingering(shown_back);
+    seen_.AddShownBack(shown_back);
     return Next::GoOn;
   }
 
@@ -534,7 +557,8 @@ class Walk {
     }
     if (judged.target()) {
       if (!run_.TestMode) {
-        if (std::optional<Failure> failed = DeleteItem(w_)) return ErrorStop(std::move(failed));
+        if (std::optional<Failure> failed = DeleteItem(w_, watch_))
+          return ErrorStop(std::move(failed));
         after_deletion_ = true;
       }
       ++run_.TargetCount;
@@ -557,9 +581,18 @@ class Walk {
 
   // On to the next item: the next button unless the item went to the trash, then the wait.
   Next MoveOn() {
-    if (!after_deletion_ && !uia::uiPress(w_.uia, run_.elm.elmNextButton)) return Next::End;
+    if (!after_deletion_) {
+      // The key of the item kept is its own unless the page moved on by itself meanwhile.
+      seen_.kept_key_sure = watch_.SelfMoves() == run_.Judged.address_moves &&
+                            !watch_.Left(run_.Judged.list_id) && !seen_.key_late;
+      if (!uia::uiPress(w_.uia, run_.elm.elmNextButton)) return Next::End;
+      watch_.Pressed();
+    }
     stepped_ = false;
-    switch (WaitForNextItem(w_, after_deletion_, w_.uia.clock.WaitClock(), seen_, stepped_)) {
+    seen_.key_late = false;
+    seen_.step_unread = false;
+    switch (
+        WaitForNextItem(w_, after_deletion_, w_.uia.clock.WaitClock(), seen_, stepped_, watch_)) {
       case Moved::Next:
         located_ = true;
         return Next::GoOn;
@@ -585,6 +618,7 @@ class Walk {
   bool stepped_ = false;         // ... after a step back and forth
   bool after_deletion_ = false;  // the item judged last went to the trash
   SeenItems seen_;
+  AddressWatch watch_;
 };
 
 }  // namespace
@@ -595,8 +629,10 @@ bool LocateInfoList(WalkContext& w) {
 }
 
 bool LocateInfoList(WalkContext& w, bool& stepped, PanelMarks* shown_back) {
-  switch (Locate(w, stepped, shown_back)) {
+  ShownBack shown;
+  switch (Locate(w, stepped, &shown, nullptr)) {
     case Located::Found:
+      if (shown_back) *shown_back = shown.marks;
       return true;
     case Located::Failed:
       ShowFailure(w, FailureOf(Failed::InfoListNotFound));

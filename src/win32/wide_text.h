@@ -1,4 +1,5 @@
-// UTF-8 and UTF-16 conversions at the Windows boundary.
+// UTF-8 and UTF-16 conversions at the Windows boundary; a lone surrogate half keeps its number
+// both ways.
 #pragma once
 
 #include <string>

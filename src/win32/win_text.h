@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "common/file_appender.h"
 #include "common/text_encoding.h"
@@ -11,10 +12,11 @@ namespace trel::win32 {
 class AnsiEncoding final : public TextEncoding {
  public:
   // The code page to write: the system's ANSI code page unless a test names another.
-  explicit AnsiEncoding(uint32_t code_page = 0) : code_page_(code_page) {}
+  explicit AnsiEncoding(uint32_t code_page = 0);
   std::string ToAnsi(std::string_view utf8) override;
 
  private:
+  std::optional<std::string> Bytes(char32_t cp) const;
   uint32_t code_page_;
 };
 

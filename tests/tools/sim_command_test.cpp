@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "common/json.h"
+#include "csv_reader.h"
 #include "edge/page_ids.h"
 #include "scenario.h"
 #include "sim/sim_text.h"
@@ -128,6 +129,30 @@ TEST_F(SimCommand, PageThatWakesLateRunsAsAnAwakeOne) {
   EXPECT_EQ(awake_rows.size(), 5u);
 }
 
+// Names that code page 932 cannot hold (characters outside the basic plane, emoji, accented
+// letters, Hangul, simplified Chinese, look-alikes of held characters, references already in a
+// name) are read back from the log exactly as the page showed them.
+TEST_F(SimCommand, EveryNameIsReadBackFromTheLog) {
+  const std::string path = ScenarioPath("unusual_names.json");
+  std::string error;
+  const auto scenario = simcmd::ReadScenario(ReadBytes(path), error);
+  ASSERT_TRUE(scenario) << error;
+  ASSERT_EQ(Run({path}), 0) << err.str();
+  const auto rows = ReadCsv(FromCp932(ReadBytes(Get(Report(), "logs").items.at(0).text)));
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), scenario->items.size() + 1);
+  for (std::size_t i = 0; i < scenario->items.size(); ++i) {
+    const sim::SimItem& item = scenario->items[i];
+    const std::vector<std::string>& row = (*rows)[i + 1];
+    ASSERT_EQ(row.size(), kLogColumns.size());
+    EXPECT_EQ(row[4], item.camera.value_or(""));
+    EXPECT_EQ(row[9], item.file_name);
+    EXPECT_EQ(row[12], item.source.at(0));
+  }
+  // Nothing was written in place of a character.
+  EXPECT_EQ(ReadBytes(Get(Report(), "logs").items.at(0).text).find('?'), std::string::npos);
+}
+
 struct MinimizedCase {
   const char* name;
   const char* scenario;
@@ -181,6 +206,33 @@ TEST_F(SimCommand, AddressesOfEveryFormAndALaggingAddressChangeNothing) {
   EXPECT_EQ(Get(presses[0], "address").text, "https://photos.google.com/u/1/album/AF1QipA/photo/a");
   EXPECT_EQ(Get(presses[1], "address").text, "https://photos.google.com/photo/c");
   EXPECT_EQ(Titles(report), (std::vector<std::string>{"危険削除条件アラート", "", "終了"}));
+}
+
+TEST_F(SimCommand, BrowserWhoseTreeLagsThePageIsTheScenariosChoice) {
+  // The virtual time of a run, as the command prints it.
+  auto seconds = [this] {
+    const std::string text = out.str();
+    const std::size_t at = text.find("virtual time: ");
+    EXPECT_NE(at, std::string::npos) << text;
+    return at == std::string::npos ? 0.0 : std::stod(text.substr(at + 14));
+  };
+  ASSERT_EQ(Run({ScenarioPath("real_run.json")}), 0) << err.str();
+  const double awake = seconds();
+  // The same page in a browser whose tree shows it as of updates 150 ms apart: the walk waits
+  // longer for what its presses did, and trashes what it judged.
+  std::string lagging = ReadBytes(ScenarioPath("real_run.json"));
+  lagging.insert(lagging.find('{') + 1, R"("browser": {"tree_update_ms": 150},)");
+  const std::string path = docs + "/lagging.json";
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << lagging;
+  }
+  ASSERT_EQ(Run({path}), 0) << err.str();
+  EXPECT_GT(seconds(), awake);
+  const JsonValue report = Report();
+  EXPECT_EQ(Texts(Get(report, "trashed")), (std::vector<std::string>{"a", "c"}));
+  for (const JsonValue& press : Get(report, "trash_presses").items)
+    EXPECT_EQ(Get(press, "trashed").text, Get(press, "judged").text);
 }
 
 TEST_F(SimCommand, DialogOfAnotherItemIsDismissed) {
@@ -318,6 +370,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"HalfTheSizeRows", "{\"items\": [{\"megapixels\": \"12\"}]}", "come together"},
         BadCase{"WakesNegative", "{\"browser\": {\"wakes_ms\": -1}}",
                 "\"wakes_ms\" must be a whole number from 0 to 86400000"},
+        BadCase{"TreeUpdateNegative", "{\"browser\": {\"tree_update_ms\": -150}}",
+                "\"tree_update_ms\" must be a whole number from 0 to 86400000"},
+        BadCase{"TreeUpdateGivenText", "{\"browser\": {\"tree_update_ms\": \"150\"}}",
+                "\"tree_update_ms\" must be a number"},
+        BadCase{"PressUpdateTooSoon",
+                "{\"browser\": {\"tree_update_ms\": 150, \"press_update_ms\": 2}}",
+                "\"press_update_ms\" must be a whole number from 3 to 1000"},
+        BadCase{"PressUpdateWithoutLag", "{\"browser\": {\"press_update_ms\": 30}}",
+                "\"press_update_ms\" needs \"tree_update_ms\" above 0"},
         BadCase{"MinimizedGivenText", "{\"browser\": {\"minimized\": \"yes\"}}",
                 "\"minimized\" must be true or false"},
         BadCase{"MinimizeMsFraction", "{\"items\": [{\"faults\": {\"minimize_ms\": 1.5}}]}",

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "cp932_cases.h"
 #include "csv_reader.h"
 #include "sim/sim_text.h"
+#include "tool_fixture.h"
 
 namespace trel::test {
 namespace {
@@ -59,12 +61,27 @@ TEST(LogRow, SixteenFieldsInColumnOrder) {
   EXPECT_EQ(BuildRow(ItemInfo{}), ",,,,,,,,,,,,,,,");
 }
 
-TEST(Cp932, EncodesJapaneseAndReplacesWhatItCannotHold) {
+// Each case's text in the log's bytes, and the tests' log reader gives the text back.
+TEST(Cp932, WritesWhatTheCodePageHoldsAndReferencesTheRest) {
   sim::Cp932Encoding cp932;
-  EXPECT_EQ(cp932.ToAnsi("写真"), "\x8E\xCA\x90^");
-  EXPECT_EQ(cp932.ToAnsi("○―"), "\x81\x9B\x81\x5C");
-  EXPECT_EQ(cp932.ToAnsi("aƒ😀b"), "a??b");
-  EXPECT_EQ(cp932.ToAnsi("\xFF"), "?");
+  for (const Cp932Case& c : kCp932Cases) {
+    SCOPED_TRACE(c.what);
+    const std::string bytes = cp932.ToAnsi(c.text);
+    EXPECT_EQ(bytes, c.bytes);
+    if (c.reads_back) {
+      EXPECT_EQ(FromCp932(bytes), c.text);
+    }
+  }
+  EXPECT_EQ(FromCp932("\xFF"), "\uFFFD");  // a byte that starts no character in code page 932
+}
+
+// A name in the log reads one way only, whatever references the name itself holds.
+TEST(Cp932, ReferencesInANameReadBackAsTheyWere) {
+  sim::Cp932Encoding cp932;
+  for (const char* name :
+       {"&#x20BB7;", "&#x0026;", "&#x;", "&#xZZZZ;", "&&##x26;", "&#x41", "&#"}) {
+    EXPECT_EQ(FromCp932(cp932.ToAnsi(name)), name);
+  }
 }
 
 }  // namespace

@@ -493,14 +493,14 @@ TEST_F(PageTiming, DuplicateWithItemsAfterItIsJudged) {
   EXPECT_TRUE(Shown("終了"));
 }
 
-TEST_F(PageTiming, DuplicateAtTheVeryEndIsTakenForTheEndEvenWithAnAddress) {
+TEST_F(PageTiming, DuplicateAtTheVeryEndIsJudgedWithAnAddress) {
   sim::SimItem dup = Kept("k1", "2024年5月1日");
   dup.id = "dup";
   OpenOwn({Kept("k1", "2024年5月1日"), Photo("t", "2024年4月30日"), dup});
   RealRun();
-  // An address that lags may name another item than the one shown: the rows decide the end.
+  // The address names an item never judged: the item that reads like the one kept is judged too.
   EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"t"}));
-  EXPECT_EQ(run().ProcessedCount, 2);
+  EXPECT_EQ(run().ProcessedCount, 3);
   EXPECT_TRUE(run().AddressChecks);
   EXPECT_TRUE(Shown("終了"));
 }

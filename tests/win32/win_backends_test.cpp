@@ -14,6 +14,7 @@
 
 #include "common/special_folder.h"
 #include "common/text.h"
+#include "cp932_cases.h"
 #include "fake_uia.h"
 #include "sim/sim_clock.h"
 #include "sim/sim_window.h"
@@ -91,10 +92,13 @@ TEST(WinShell, SpecialFolderKeysOnTheRealShell) {
   }
 }
 
+// The same bytes as the simulated encoder's, on Windows' own table for code page 932.
 TEST(WinText, JapaneseTextInCodePage932) {
   win32::AnsiEncoding cp932(932);
   EXPECT_EQ(cp932.ToAnsi("写真,○―"), "\x8E\xCA\x90^,\x81\x9B\x81\x5C");
-  EXPECT_EQ(cp932.ToAnsi("aƒb"), "a?b");
+  for (const Cp932Case& c : kCp932Cases) {
+    EXPECT_EQ(cp932.ToAnsi(c.text), c.bytes) << c.what;
+  }
   win32::AnsiEncoding ansi;
   std::printf("ANSI code page: %u\n", GetACP());
   if (const char* expected = std::getenv("TRELBICK_EXPECT_ACP")) {
@@ -104,7 +108,29 @@ TEST(WinText, JapaneseTextInCodePage932) {
     EXPECT_EQ(ansi.ToAnsi("タイプ"),
               "\x83^\x83"
               "C\x83v");
+    for (const Cp932Case& c : kCp932Cases) {
+      EXPECT_EQ(ansi.ToAnsi(c.text), c.bytes) << c.what;
+    }
   }
+}
+
+// A name read from the page as UTF-16 reaches the log with every code point it had, a lone
+// surrogate half too; UTF-8 takes it back to the same UTF-16.
+TEST(WinText, LoneSurrogateHalvesKeepTheirNumbers) {
+  const std::wstring page =
+      L"a\xD800"
+      L"b\xDFFF\xD842\xDFB7\xDBFF";
+  const std::string utf8 = win32::Utf8(page);
+  EXPECT_EQ(utf8,
+            "a\xED\xA0\x80"
+            "b\xED\xBF\xBF\xF0\xA0\xAE\xB7\xED\xAF\xBF");
+  EXPECT_EQ(win32::Wide(utf8), page);
+  win32::AnsiEncoding cp932(932);
+  EXPECT_EQ(cp932.ToAnsi(utf8), "a&#xD800;b&#xDFFF;&#x20BB7;&#xDBFF;");
+  EXPECT_EQ(win32::Wide("\xF4\x90\x80\x80"), L"\xFFFD");  // past U+10FFFF
+  // A system whose ANSI code page is UTF-8 holds all but the halves.
+  win32::AnsiEncoding utf8_page(CP_UTF8);
+  EXPECT_EQ(utf8_page.ToAnsi(utf8), "a&#xD800;b&#xDFFF;\xF0\xA0\xAE\xB7&#xDBFF;");
 }
 
 TEST(WinText, LogLinesAreAppended) {

@@ -6,7 +6,7 @@ namespace trel::simcmd {
 
 const char* const kUsage =
     "usage: trelbick-sim [SCENARIO.json] [--documents DIR] [--report FILE] [--page-ids FILE] "
-    "[--real-time] [--trace N]\n"
+    "[--real-time] [--trace N] [--engine chromium]\n"
     "       trelbick-sim --scenario-from-trace TRACE.json OUT.json";
 
 namespace {
@@ -31,6 +31,10 @@ std::optional<Options> ReadArguments(const std::vector<std::string>& args, std::
       (a == "--documents" ? opt.documents
        : a == "--report"  ? opt.report
                           : opt.page_ids) = args[++i];
+    } else if (a == "--engine") {
+      if (i + 1 >= args.size() || args[i + 1] != "chromium")
+        return Wrong(err, "--engine needs the name of an engine: chromium");
+      opt.engine = args[++i];
     } else if (a == "--real-time") {
       opt.real_time = true;
     } else if (a == "--trace") {

@@ -19,7 +19,8 @@ struct Options {
   std::string report;
   std::string page_ids;  // a page identifiers file
   bool real_time = false;
-  int trace = 0;  // presses to record instead of running the scenario's actions (0: none)
+  std::string engine;  // "chromium": the page in a real browser; empty: the simulated page
+  int trace = 0;       // presses to record instead of running the scenario's actions (0: none)
   // --scenario-from-trace: the page transitions file read and the scenario written.
   std::string trace_in;
   std::string scenario_out;

@@ -388,9 +388,10 @@ EndPress ReadEnd(const JsonValue& end) {
 }
 
 void ReadBrowser(const JsonValue& browser, sim::SimBrowser& b) {
-  Members bm(browser, "\"browser\"",
-             {"windows", "photos_window", "page_title", "info_panel_open", "next_button",
-              "trash_button", "document_value", "wakes_ms", "minimized"});
+  Members bm(
+      browser, "\"browser\"",
+      {"windows", "photos_window", "page_title", "info_panel_open", "next_button", "trash_button",
+       "document_value", "wakes_ms", "minimized", "tree_update_ms", "press_update_ms"});
   b.windows = bm.Texts("windows").value_or(std::vector<std::string>{});
   b.photos_window = bm.Bool("photos_window").value_or(true);
   b.page_title = bm.Text("page_title");
@@ -400,6 +401,13 @@ void ReadBrowser(const JsonValue& browser, sim::SimBrowser& b) {
   b.document_value = bm.Bool("document_value").value_or(true);
   b.wakes_ms = bm.Int("wakes_ms").value_or(0);
   b.minimized = bm.Bool("minimized").value_or(false);
+  b.tree_update_ms = bm.Int("tree_update_ms").value_or(0);
+  if (const JsonValue* press = bm.Find("press_update_ms")) {
+    b.press_update_ms = *bm.Int("press_update_ms");
+    if (b.press_update_ms < 3 || b.press_update_ms > 1000)
+      Bad(*press, "\"press_update_ms\" must be a whole number from 3 to 1000");
+    if (b.tree_update_ms == 0) Bad(*press, "\"press_update_ms\" needs \"tree_update_ms\" above 0");
+  }
 }
 
 // The scenario's "page": the identifiers file's keys, a fault marked at the member it is in.

@@ -1,6 +1,7 @@
 #include "scenario_run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <map>
 #include <sstream>
@@ -120,8 +121,21 @@ ScenarioRun::ScenarioRun(Scenario& scenario, page::PageIds ids, const RunSetup& 
   WatchBoxes();
   WatchTheEnd();
   t_->Add("trelbick-sim: " + setup.source + ", " + Plural(scenario.items.size(), "item") + "\n");
-  tool_ = std::make_unique<Tool>(sim::PlatformOf(world_, *files_), std::move(ids));
+  tool_ = std::make_unique<Tool>(PlatformOfRun(), std::move(ids));
   WatchVerdicts();
+  if (setup_.engine) started_ = setup_.engine->clock().WaitClock();
+}
+
+Platform ScenarioRun::PlatformOfRun() {
+  if (!setup_.engine) return sim::PlatformOf(world_, *files_);
+  // The page and the waits are the engine's; the window, its boxes and the files stay simulated.
+  return Platform{setup_.engine->automation(),
+                  setup_.engine->clock(),
+                  world_.clock,
+                  world_.window,
+                  world_.shell,
+                  world_.encoding,
+                  *files_};
 }
 
 ScenarioRun::~ScenarioRun() = default;
@@ -165,8 +179,21 @@ void ScenarioRun::WatchTheEnd() {
 
 void ScenarioRun::WatchVerdicts() {
   tool_->run.on_verdict = [this](const Verdict& v) {
-    const std::string id = judged_id_.empty() ? edge_.shown_id() : judged_id_;
+    std::string id = judged_id_.empty() ? edge_.shown_id() : judged_id_;
     judged_id_.clear();
+    if (setup_.engine) {
+      // The real page tells nothing of what the walk read: the item is the one whose file row the
+      // walk read (else the one the address named then), and End comes after its verdict.
+      id = EngineItemOf(tool_->run.Judged);
+      verdict_at_ms_.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count());
+      ++judged_;
+      const EndPress& end = scenario_.end;
+      if ((end.when == EndPress::When::Judging || end.when == EndPress::When::Moving) &&
+          !end_pressed_ && judged_ == end.item)
+        PressEnd(EndMoment(end));
+    }
     const std::string said = v.Text();
     t_->Add("verdict: " + id + " " + said + "\n");
     verdicts_.push_back({id, said.substr(0, said.find(": ")), v.reason});
@@ -269,7 +296,7 @@ void ScenarioRun::Summarize() {
   const RunState& run = tool_->run;
   t_->Add("processed: " + std::to_string(run.ProcessedCount) +
           ", targets: " + std::to_string(run.TargetCount) +
-          ", trashed: " + std::to_string(edge_.trashed().size()) + "\n");
+          ", trashed: " + std::to_string(Trashed().size()) + "\n");
   for (const sim::ScriptedAnswer& entry : UnusedAnswers()) {
     t_->Add("unused answer: 「" + entry.title + "」 " + std::string(sim::AnswerName(entry.answer)) +
             (entry.text ? " (text " + JsonQuote(*entry.text) + ")" : std::string()) + "\n");
@@ -287,8 +314,44 @@ void ScenarioRun::Summarize() {
     t_->Add((trace ? "page transitions: " : "page structure: ") + file + "\n");
   }
   std::ostringstream time;
+  if (setup_.engine) {
+    time << static_cast<double>(Elapsed(setup_.engine->clock(), started_).count()) / 1e6;
+    t_->Add("real time: " + time.str() + " s\n");
+    return;
+  }
   time << static_cast<double>(world_.clock.NowUs()) / 1e6;
   t_->Add("virtual time: " + time.str() + " s\n");
+}
+
+std::string ScenarioRun::EngineItemOf(const JudgedPanel& judged) const {
+  const std::string& row = judged.file_name;
+  for (const sim::SimItem& item : scenario_.items) {
+    const std::string& file = item.file_name;
+    if (!file.empty() && row.size() >= file.size() &&
+        row.compare(row.size() - file.size(), file.size(), file) == 0)
+      return item.id;
+  }
+  return judged.key;
+}
+
+std::vector<std::string> ScenarioRun::Trashed() const {
+  if (!setup_.engine) return edge_.trashed();
+  std::vector<std::string> out;
+  for (const auto& deletion : setup_.engine->Deletions()) out.push_back(deletion.id);
+  return out;
+}
+
+std::vector<sim::TrashPress> ScenarioRun::TrashPresses() const {
+  if (!setup_.engine) return edge_.trash_presses();
+  std::vector<sim::TrashPress> out;
+  for (const auto& deletion : setup_.engine->Deletions()) {
+    std::string judged;
+    for (std::size_t i = 0; i < verdicts_.size() && i < verdict_at_ms_.size(); ++i) {
+      if (verdict_at_ms_[i] <= deletion.at_ms) judged = verdicts_[i].id;
+    }
+    out.push_back({deletion.id, judged, deletion.address});
+  }
+  return out;
 }
 
 std::vector<sim::ScriptedAnswer> ScenarioRun::UnusedAnswers() const {
@@ -305,9 +368,8 @@ std::optional<std::string> ScenarioRun::UnusedEnd() const {
 }
 
 std::string ScenarioRun::Report() {
-  return simcmd::Report(world_.window, &tool_->run, world_.edge->trashed(),
-                        world_.edge->trash_presses(), files_->written, files_->created,
-                        UnusedAnswers(), verdicts_, UnusedEnd());
+  return simcmd::Report(world_.window, &tool_->run, Trashed(), TrashPresses(), files_->written,
+                        files_->created, UnusedAnswers(), verdicts_, UnusedEnd());
 }
 
 }  // namespace trel::simcmd

@@ -9,6 +9,7 @@
 
 #include "app/tool.h"
 #include "edge/page_ids.h"
+#include "page_engine.h"
 #include "report.h"
 #include "scenario.h"
 #include "sim/sim_world.h"
@@ -23,6 +24,8 @@ struct RunSetup {
   int trace = 0;              // presses to record in place of the actions (0: none)
   std::string page_ids_file;  // the identifiers file's name, empty without one
   int page_ids_count = 0;     // identifiers that file gives
+  // The page in a real browser in place of the simulated one (null: the simulated page).
+  PageEngine* engine = nullptr;
 };
 
 class ScenarioRun {
@@ -53,6 +56,14 @@ class ScenarioRun {
   void PressEnd(const std::string& when);
   void Summarize();
   std::vector<sim::ScriptedAnswer> UnusedAnswers() const;
+  // On an engine: the item whose file row the walk read last (by the scenario's file names), or
+  // else the item key of the address when it read the panel.
+  std::string EngineItemOf(const JudgedPanel& judged) const;
+  // What went to the trash: the simulated page's, or the engine's page's deletion record.
+  std::vector<std::string> Trashed() const;
+  // Each deletion with the item judged last before it.
+  std::vector<sim::TrashPress> TrashPresses() const;
+  Platform PlatformOfRun();
   // When End was to be pressed, if the run never came there.
   std::optional<std::string> UnusedEnd() const;
 
@@ -67,6 +78,9 @@ class ScenarioRun {
   bool end_pressed_ = false;
   int judged_ = 0;
   std::string judged_id_;  // the item whose date row was read last
+  // On an engine: when each verdict was given (wall clock, ms), and when the run began.
+  std::vector<int64_t> verdict_at_ms_;
+  WaitTime started_{};
 };
 
 }  // namespace trel::simcmd

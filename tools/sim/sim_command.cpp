@@ -123,7 +123,8 @@ bool PrepareOutputs(const Options& opt, std::ofstream& report, std::ostream& err
 
 }  // namespace
 
-int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  const PageEngineStarter& start_engine) {
   const auto opt = ReadArguments(args, err);
   if (!opt) return 2;
   if (opt->mode == Options::Mode::Help) {
@@ -137,6 +138,16 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   std::ofstream report;
   if (!PrepareOutputs(*opt, report, err)) return 2;
 
+  std::unique_ptr<PageEngine> engine;
+  if (!opt->engine.empty()) {
+    if (!start_engine) {
+      err << "trelbick-sim: this build has no " << opt->engine
+          << " engine (it is built where pkg-config finds libatspi2.0-dev)\n";
+      return 2;
+    }
+    engine = start_engine(inputs->scenario, inputs->ids, err);
+    if (!engine) return 2;
+  }
   std::error_code ec;
   RunSetup setup{.source = inputs->source,
                  .documents = std::filesystem::absolute(opt->documents, ec).string(),
@@ -145,7 +156,8 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
                  .page_ids_file = opt->page_ids.empty()
                                       ? std::string()
                                       : std::filesystem::path(opt->page_ids).filename().string(),
-                 .page_ids_count = inputs->ids_count};
+                 .page_ids_count = inputs->ids_count,
+                 .engine = engine.get()};
   ScenarioRun run(inputs->scenario, std::move(inputs->ids), setup);
   // A run stopped by an answer that did not fit its box is reported as far as it went.
   const int code = run.Run(out, err);

@@ -1,6 +1,7 @@
 // A test-only in-process COM server that stands in for the platform's UI Automation client in a
 // test Wine prefix: CUIAutomation8 and CUIAutomation hand out an IUIAutomation over the tool's own
-// simulated Edge and Google Photos viewer, on a real clock. It serves the part of the client that
+// simulated Edge and Google Photos viewer, on a real clock that starts at the tool's first look
+// at the page (see PageClock). It serves the part of the client that
 // the tool uses, answers E_NOTIMPL to every other method, refuses what the platform refuses (with
 // a line in its log), and counts the objects it hands out.
 //
@@ -69,8 +70,33 @@ HRESULT Refuse(const char* method, const std::string& why, HRESULT hr) {
 
 // --- the simulated page ----------------------------------------------------------------------
 
+// The page's clock: it stands at the page's start until the tool first looks at the page, then
+// runs on the real clock. The tool makes the automation object, and takes its root element and
+// walker, when it starts; its first look at the page is the first call of a run's start-up checks,
+// made once the preparation box is answered. trelbick-sim answers the box at once, so its page
+// starts there too: a scenario's times mean the same page through both.
+class PageClock final : public trel::Clock {
+ public:
+  trel::WaitTime WaitClock() override {
+    if (!started_) return trel::WaitTime{};
+    return trel::WaitTime(real_.WaitClock() - start_);
+  }
+  void Sleep(std::chrono::milliseconds duration) override { real_.Sleep(duration); }
+  trel::DateTime LocalNow() override { return real_.LocalNow(); }
+  void Start() {
+    if (started_) return;
+    started_ = true;
+    start_ = real_.WaitClock();
+  }
+
+ private:
+  trel::win32::WinClock real_;
+  bool started_ = false;
+  trel::WaitTime start_;
+};
+
 struct World {
-  trel::win32::WinClock clock;
+  PageClock clock;
   trel::sim::SimTree tree{clock};
   std::unique_ptr<trel::sim::SimEdge> edge;
   trel::uia::AutomationRef automation;
@@ -109,6 +135,11 @@ World* TheWorld() {
   auto* world = new World;
   world->edge =
       std::make_unique<trel::sim::SimEdge>(world->tree, scenario->browser, scenario->items);
+  // Every call that reads or presses an element of the tree touches it first.
+  world->tree.on_access = [world, page = world->tree.on_access] {
+    world->clock.Start();
+    if (page) page();
+  };
   // End pressed at an item: the server tells the driver (a signal file) when the walk reads that
   // item, or waits for the viewer to leave it, and holds the page long enough for the click.
   const trel::simcmd::EndPress end = scenario->end;

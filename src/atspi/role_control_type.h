@@ -1,0 +1,14 @@
+// The control type a page node of each accessibility role has, as Chromium's Windows provider
+// gives it, for the roles Chromium's Linux provider reports.
+#pragma once
+
+#include <atspi/atspi-constants.h>
+
+#include <cstdint>
+
+namespace trel::atspi {
+
+// The control type of an accessible of `role`; Pane for a role with no closer match.
+int32_t ControlTypeOfRole(AtspiRole role);
+
+}  // namespace trel::atspi

@@ -1,0 +1,57 @@
+// What the walk knows of the page's address over a run: every read of it, the changes that the
+// walk's own presses account for, and the changes that none does (the page moving on by itself).
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/clock.h"
+#include "uia/automation.h"
+#include "walk/walk_context.h"
+
+namespace trel {
+
+class AddressWatch {
+ public:
+  // Reads the item key of the page's address now (none: no address, or one that names no
+  // item) and takes in a change since the read before: one that a press of the walk owes is
+  // that press's; any other is the page moving on by itself, and the info lists in the viewer
+  // at that moment belong to items it has left.
+  std::optional<std::string> Read(WalkContext& w);
+  // A read made at most every 50 ms: unless `now`, a look within 50 ms of the last read does
+  // not read again. True when it read.
+  bool Look(WalkContext& w, bool now);
+
+  // A press of the walk that moves the viewer (the next button, each press of a step back and
+  // forth, a confirmed deletion): the address owes one change for it, in any order with the
+  // others.
+  void Pressed();
+  // The walk has seen the page act on its presses (it located the panel shown after them):
+  // the changes still owed come within a second from now, or are not waited for any longer.
+  void PageActed(WaitTime now);
+  // No change is owed any more: every press's has come, or its second is up.
+  bool Settled(WaitTime now);
+
+  // How many changes no press accounted for, so far.
+  int SelfMoves() const { return self_moves_; }
+  // The list was in the viewer when the page moved on by itself.
+  bool Left(const uia::RuntimeId& id) const;
+
+ private:
+  void DropOverdue(WaitTime now);
+
+  static constexpr std::chrono::milliseconds kSpacing{50};
+  static constexpr std::chrono::milliseconds kOwedFor{1000};
+  std::optional<std::string> key_;  // the item key read last
+  bool read_ = false;
+  WaitTime last_read_{};
+  // One entry a press whose change has not come: none until the page acted, then the moment
+  // after which it is no longer waited for.
+  std::deque<std::optional<WaitTime>> owed_;
+  int self_moves_ = 0;
+  std::vector<uia::RuntimeId> left_;
+};
+
+}  // namespace trel

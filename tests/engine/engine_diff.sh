@@ -1,0 +1,62 @@
+#!/bin/bash
+# The differential on a real browser engine: the built-in sample, every scenario of
+# tests/tools/scenarios and those of tests/engine/scenarios (more of the page's faults) run on the
+# simulated page and on the viewer page in headless Chromium
+# (trelbick-sim --engine chromium); messages, status texts, counts, the trash, controls, focus,
+# log rows (but the read-at column) and page structure files must agree (trelbick-report-diff),
+# and so must the verdicts, the trash presses and the address checks (compare_reports.py).
+#
+#   engine_diff.sh BUILD_DIR [OUT_DIR] [NAME...]     (NAME: sample or a scenario's file name)
+#
+# A scenario listed in KNOWN differs for the reason given (README: "The differential on
+# Chromium"); it is reported and does not fail the run. Any other difference fails it.
+set -u
+declare -A KNOWN=(
+  [end_pressed]="the engine presses End after the walk's verdict of the item, not when the walk reads its date row, so that item is processed"
+  [minimized_at_start]="headless Chromium has no window to minimise: the engine's Edge window always answers its visual state as normal"
+  [minimized_in_walk]="headless Chromium has no window to minimise: the engine's Edge window always answers its visual state as normal"
+  [trash_disabled]="a disabled button has no Invoke pattern on Chromium; the walk reads the pattern once before it waits for the button to be enabled"
+  [withheld_dialog]="Chromium cannot make the trash button's reads fail and then answer again; its button comes back as a new element, and the walk holds the old one"
+)
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+BUILD=$(realpath "$1")
+OUT=${2:-$(mktemp -d "${TMPDIR:-/tmp}/trelbick-engine-diff.XXXXXX")}
+shift $(( $# >= 2 ? 2 : 1 ))
+mkdir -p "$OUT"
+FOLDERS=("$HERE/../tools/scenarios" "$HERE/scenarios")
+names=("$@")
+if [ ${#names[@]} -eq 0 ]; then
+  names=(sample)
+  for folder in "${FOLDERS[@]}"; do
+    for f in "$folder"/*.json; do names+=("$(basename "$f" .json)"); done
+  done
+fi
+failed=0
+for name in "${names[@]}"; do
+  args=()
+  for folder in "${FOLDERS[@]}"; do
+    [ "$name" != sample ] && [ -f "$folder/$name.json" ] && args=("$folder/$name.json")
+  done
+  rm -rf "$OUT/$name"; mkdir -p "$OUT/$name"
+  "$BUILD/trelbick-sim" "${args[@]}" --documents "$OUT/$name/sim.docs" --report "$OUT/$name/sim.json" \
+    >"$OUT/$name/sim.txt" 2>&1
+  start=$(date +%s.%N)
+  "$BUILD/trelbick-sim" "${args[@]}" --engine chromium --documents "$OUT/$name/engine.docs" \
+    --report "$OUT/$name/engine.json" >"$OUT/$name/engine.txt" 2>&1
+  rc=$?
+  took=$(echo "$(date +%s.%N) - $start" | bc | cut -c1-5)
+  diff=$("$BUILD/trelbick-report-diff" "$OUT/$name/sim.json" "$OUT/$name/engine.json" 2>&1)
+  diff2=$(/usr/bin/python3 "$HERE/compare_reports.py" "$OUT/$name/sim.json" "$OUT/$name/engine.json" 2>&1)
+  if [ $rc -eq 0 ] && [ "$diff" = same ] && [ -z "$diff2" ]; then
+    echo "same: $name (${took} s)${KNOWN[$name]:+ (listed as known to differ: take it off the list)}"
+  elif [ -n "${KNOWN[$name]:-}" ]; then
+    echo "different, as known: $name (${took} s): ${KNOWN[$name]}"
+  else
+    failed=1
+    echo "DIFFERENT: $name (exit $rc, ${took} s)"
+    [ "$diff" != same ] && echo "$diff" | sed 's/^/  /'
+    [ -n "$diff2" ] && echo "$diff2" | sed 's/^/  /'
+  fi
+done
+echo "reports, transcripts and logs in $OUT"
+exit $failed

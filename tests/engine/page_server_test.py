@@ -1,0 +1,91 @@
+#!/usr/bin/python3
+"""The page server: it says where it listens, serves the page with the model in it for any path
+and the model itself, records a deletion the page reports (and refuses a report that is not one),
+and ends on SIGTERM.
+
+    page_server_test.py            (needs openssl)
+"""
+import json
+import os
+import signal
+import ssl
+import subprocess
+import sys
+import tempfile
+import unittest
+import urllib.error
+import urllib.request
+
+SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'engine',
+                      'page_server.py')
+
+
+class PageServer(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.TemporaryDirectory()
+        d = cls.dir.name
+        subprocess.run(['openssl', 'req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '1',
+                        '-subj', '/CN=photos.google.com', '-keyout', d + '/key.pem', '-out',
+                        d + '/cert.pem'], check=True, capture_output=True)
+        cls.model = {'items': [{'id': 'a', 'title': '</script><b>'}]}
+        with open(d + '/model.json', 'w', encoding='utf-8') as f:
+            json.dump(cls.model, f, ensure_ascii=False)
+        cls.record = d + '/record.jsonl'
+        cls.server = subprocess.Popen(
+            [sys.executable, SERVER, '--model', d + '/model.json', '--cert', d + '/cert.pem',
+             '--key', d + '/key.pem', '--record', cls.record], stdout=subprocess.PIPE, text=True)
+        word, port = cls.server.stdout.readline().split()
+        assert word == 'ready'
+        cls.base = 'https://127.0.0.1:%s' % port
+        cls.tls = ssl.create_default_context()
+        cls.tls.check_hostname = False
+        cls.tls.verify_mode = ssl.CERT_NONE
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.server.poll() is None:
+            cls.server.kill()
+        cls.server.wait()
+        cls.dir.cleanup()
+
+    def get(self, path):
+        with urllib.request.urlopen(self.base + path, context=self.tls) as r:
+            return r.status, r.read().decode('utf-8')
+
+    def post(self, body):
+        request = urllib.request.Request(self.base + '/__trelbick/trashed', data=body, method='POST',
+                                         headers={'Content-Type': 'application/json'})
+        try:
+            with urllib.request.urlopen(request, context=self.tls) as r:
+                return r.status
+        except urllib.error.HTTPError as e:
+            return e.code
+
+    def test_a_page_for_every_path_with_the_model_in_it(self):
+        for path in ('/', '/photo/a', '/u/1/album/X/photo/a', '/share/S/photo/a?key=K'):
+            status, page = self.get(path)
+            self.assertEqual(status, 200, path)
+            self.assertIn('/__trelbick/viewer.js', page)
+            self.assertIn('<\\/script><b>', page)  # the model cannot end its script early
+            self.assertNotIn('</script><b>', page)
+        status, model = self.get('/__trelbick/model.json')
+        self.assertEqual(json.loads(model), self.model)
+        with self.assertRaises(urllib.error.HTTPError):
+            self.get('/__trelbick/other')
+
+    def test_deletions_recorded_and_bad_reports_refused(self):
+        line = {'trashed': 'a', 't_ms': 12, 'wall_ms': 1700000000000, 'address': 'https://x/photo/a'}
+        self.assertEqual(self.post(json.dumps(line).encode()), 204)
+        for bad in (b'not json', b'{"t_ms": 1}', b'{"trashed": "a", "t_ms": "soon"}'):
+            self.assertEqual(self.post(bad), 400, bad)
+        with open(self.record, encoding='utf-8') as f:
+            self.assertEqual([json.loads(x) for x in f], [line])
+
+    def test_zz_ends_on_sigterm(self):
+        self.server.send_signal(signal.SIGTERM)
+        self.assertEqual(self.server.wait(timeout=10), 0)
+
+
+if __name__ == '__main__':
+    unittest.main()

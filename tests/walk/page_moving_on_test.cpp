@@ -1,0 +1,136 @@
+// Pages that move on by themselves while the walk reads or deletes an item: nothing goes to the
+// trash that was not judged right before its press; and sound pages whose items read alike, where
+// the address alone tells one item from another, walked to the end.
+#include <set>
+
+#include "walk/walk_fixture.h"
+
+namespace trel::test {
+namespace {
+
+constexpr const char* kSharer = "山田";
+
+sim::SimItem Own(const std::string& id, const std::string& date) {
+  return Photo(id, date);
+}
+sim::SimItem Target(const std::string& id, const std::string& date) {
+  return Shared(id, date, kSharer);
+}
+
+// The walk's own account of what it judged: the item of each info list it judged.
+class MovingPage : public WalkFixture {
+ protected:
+  void Walk(std::vector<sim::SimItem> items, sim::SimBrowser browser = {}, bool real = true) {
+    Open(std::move(items), std::move(browser));
+    run().on_verdict = [this](const Verdict& v) {
+      const auto& id = run().Judged.list_id;
+      const std::string item = id.size() == 2 ? edge().ItemOfList(id[1]) : std::string("?");
+      judged.push_back(item);
+      if (v.kind == Verdict::Kind::Target) judged_targets.insert(item);
+    };
+    win().Answer("危険削除条件アラート", MsgAnswer::OK);
+    ASSERT_TRUE(win().UserPress(real ? Ctl::cmdStart : Ctl::cmdTest));
+  }
+  // Every item that went to the trash is the item judged right before its press, and a target.
+  void ExpectOnlyJudgedTargetsTrashed() {
+    for (const auto& press : edge().trash_presses()) {
+      EXPECT_EQ(press.trashed, press.judged);
+      EXPECT_EQ(judged_targets.count(press.trashed), 1u) << press.trashed;
+    }
+    std::set<std::string> once;
+    for (const auto& id : judged) EXPECT_TRUE(once.insert(id).second) << "judged twice: " << id;
+  }
+  std::vector<std::string> judged;
+  std::set<std::string> judged_targets;
+};
+
+// n1 (kept), T2 (the one target), n3 (kept); T2's page state varies.
+struct MovingCase {
+  const char* name;
+  int first_gap_ms;     // n1's next panel comes this late
+  int moves_on_ms;      // T2 (or the first item) leaves by itself this long after it is shown
+  bool findable;        // T2's panel stays in the viewer, found first, n3's comes 300 ms late
+  int trash_lands_ms;   // a trash press on T2 acts this long later
+  int next_address_ms;  // n3's address lags (or, negative, leads) its panel
+  bool document_value;  // the document gives its address
+  bool target_first;    // the target is the library's first item
+};
+
+class PageMovingOnByItself : public MovingPage, public ::testing::WithParamInterface<MovingCase> {};
+
+TEST_P(PageMovingOnByItself, TrashesNothingThatWasNotJudgedRightBeforeThePress) {
+  const MovingCase& c = GetParam();
+  sim::SimItem first = Own("n1", "2024年6月1日");
+  first.gap_ms = c.first_gap_ms;
+  sim::SimItem target = Target("T2", "2024年5月1日");
+  target.moves_on_ms = c.moves_on_ms;
+  if (c.findable) {
+    target.stays_ms = 5000;
+    target.stays_findable = true;
+    target.gap_ms = 300;
+  }
+  target.trash_lands_ms = c.trash_lands_ms;
+  sim::SimItem after = Own("n3", "2024年4月1日");
+  after.address_ms = c.next_address_ms;
+  sim::SimBrowser browser;
+  browser.document_value = c.document_value;
+  std::vector<sim::SimItem> items = {first, target, after};
+  if (c.target_first) items = {target, Own("n2", "2024年4月2日"), after};
+  Walk(items, browser);
+  ExpectOnlyJudgedTargetsTrashed();
+  // n3 is never trashed: it is no target.
+  for (const auto& id : edge().trashed()) EXPECT_EQ(id, "T2");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PageMovingOnByItself,
+    ::testing::Values(
+        MovingCase{"FindablePanelLeaving55ms", 0, 55, true, 0, 0, true, false},
+        MovingCase{"FindablePanelLeaving505msAfterALateOne", 500, 505, true, 0, 0, true, false},
+        MovingCase{"FirstItemLeaving130ms", 0, 130, true, 0, 0, true, true},
+        MovingCase{"LatePressAddressLagging30ms", 0, 240, false, 30, 30, true, false},
+        MovingCase{"LatePressAddressLeading200ms", 0, 240, false, 50, -200, true, false},
+        MovingCase{"LatePressNoAddress", 0, 240, false, 50, 0, false, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Sound pages (nothing fails, the page never moves on by itself) whose items read alike: the
+// address tells them apart, each is judged once, every target goes to the trash, no error stop.
+TEST_F(MovingPage, AlikeItemsWithALateFirstPanelAreEachJudged) {
+  std::vector<sim::SimItem> items;
+  for (int i = 1; i <= 5; ++i) {
+    sim::SimItem item = Target("s" + std::to_string(i), "2024年5月1日");
+    item.file_name = "IMG_0001.jpg";
+    items.push_back(item);
+  }
+  items[0].gap_ms = 1200;
+  Walk(items, {}, false);
+  ExpectOnlyJudgedTargetsTrashed();
+  EXPECT_EQ(judged, (std::vector<std::string>{"s1", "s2", "s3", "s4", "s5"}));
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"", "終了"}));
+}
+
+TEST_F(MovingPage, AlikeLastTargetAfterADeletionIsJudged) {
+  std::vector<sim::SimItem> items = {Own("a", "2024年5月1日"), Target("b", "2024年5月1日"),
+                                     Target("c", "2024年5月1日")};
+  for (auto& item : items) item.file_name = "IMG_0001.jpg";
+  Walk(items);
+  ExpectOnlyJudgedTargetsTrashed();
+  EXPECT_EQ(judged, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"b", "c"}));
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"", "終了"}));
+}
+
+TEST_F(MovingPage, LaggingAddressOverAStepBackAndForthAfterADeletion) {
+  std::vector<sim::SimItem> items = {Own("n1", "2024年6月1日"), Target("T2", "2024年5月1日"),
+                                     Own("n3", "2024年4月1日"), Own("n4", "2024年3月1日")};
+  items[2].details = sim::DetailsFault::Late;
+  for (auto& item : items) item.address_ms = 300;
+  Walk(items);
+  ExpectOnlyJudgedTargetsTrashed();
+  EXPECT_EQ(judged, (std::vector<std::string>{"n1", "T2", "n3", "n4"}));
+  EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"T2"}));
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"", "終了"}));
+}
+
+}  // namespace
+}  // namespace trel::test

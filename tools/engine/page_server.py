@@ -1,0 +1,112 @@
+#!/usr/bin/python3
+"""Serves the viewer page made from a scenario on the loopback, over TLS, and records each deletion
+the page carries out.
+
+    page_server.py --model MODEL.json --cert CERT.pem --key KEY.pem --record RECORD.jsonl [--port 0]
+
+Every GET path but those under /__trelbick/ answers the viewer page (the page reads its address
+itself), with the model put into it; /__trelbick/model.json is the model, /__trelbick/viewer.js
+the page's script. A POST of {"trashed": ID, "t_ms": MS, "wall_ms": MS, "address": TEXT} to
+/__trelbick/trashed appends that line to the record (t_ms on the page's clock, wall_ms since the
+epoch). Once listening it prints "ready PORT" and flushes; SIGTERM ends it.
+Python 3 standard library only.
+"""
+import argparse
+import http.server
+import json
+import os
+import signal
+import ssl
+import sys
+import threading
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+VIEWER_DIR = os.path.join(HERE, 'viewer')
+MODEL_MARK = b'/*TRELBICK_MODEL*/null'
+
+
+def read_file(path):
+    with open(path, 'rb') as f:
+        return f.read()
+
+
+def make_handler(model_bytes, record_path, record_lock):
+    # The model is put into the page as a script literal; "</" cannot end the script early.
+    model_literal = model_bytes.replace(b'</', b'<\\/')
+    page = read_file(os.path.join(VIEWER_DIR, 'viewer.html')).replace(MODEL_MARK, model_literal)
+    script = read_file(os.path.join(VIEWER_DIR, 'viewer.js'))
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        protocol_version = 'HTTP/1.1'
+
+        def send_body(self, code, content_type, body):
+            self.send_response(code)
+            self.send_header('Content-Type', content_type)
+            self.send_header('Cache-Control', 'no-store')
+            self.send_header('Content-Length', str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+        def do_GET(self):
+            path = self.path.split('?', 1)[0]
+            if path == '/__trelbick/model.json':
+                self.send_body(200, 'application/json; charset=utf-8', model_bytes)
+            elif path == '/__trelbick/viewer.js':
+                self.send_body(200, 'text/javascript; charset=utf-8', script)
+            elif path.startswith('/__trelbick/') or path == '/favicon.ico':
+                self.send_body(404, 'text/plain', b'')
+            else:
+                self.send_body(200, 'text/html; charset=utf-8', page)
+
+        def do_POST(self):
+            length = int(self.headers.get('Content-Length') or 0)
+            body = self.rfile.read(length)
+            if self.path != '/__trelbick/trashed':
+                self.send_body(404, 'text/plain', b'')
+                return
+            try:
+                sent = json.loads(body.decode('utf-8'))
+                line = {'trashed': str(sent['trashed']), 't_ms': int(sent['t_ms'])}
+                if 'wall_ms' in sent:
+                    line['wall_ms'] = int(sent['wall_ms'])
+                if 'address' in sent:
+                    line['address'] = str(sent['address'])
+            except (ValueError, KeyError, TypeError):
+                self.send_body(400, 'text/plain', b'')
+                return
+            with record_lock, open(record_path, 'a', encoding='utf-8') as f:
+                f.write(json.dumps(line, ensure_ascii=False) + '\n')
+            self.send_body(204, 'text/plain', b'')
+
+        def log_message(self, *args):
+            pass
+
+    return Handler
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    parser.add_argument('--model', required=True)
+    parser.add_argument('--cert', required=True)
+    parser.add_argument('--key', required=True)
+    parser.add_argument('--record', required=True)
+    parser.add_argument('--port', type=int, default=0)
+    args = parser.parse_args()
+
+    model = read_file(args.model)
+    json.loads(model.decode('utf-8'))  # a model that is not JSON stops the server here
+    open(args.record, 'a').close()
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(args.cert, args.key)
+    server = http.server.ThreadingHTTPServer(
+        ('127.0.0.1', args.port), make_handler(model, args.record, threading.Lock()))
+    server.daemon_threads = True
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    signal.signal(signal.SIGTERM, lambda *_: threading.Thread(target=server.shutdown).start())
+    print('ready %d' % server.server_address[1], flush=True)
+    server.serve_forever()
+    server.server_close()
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,11 @@
+#include "page_server_command.h"
+
+namespace trel::engine {
+
+std::vector<std::string> PageServerCommand(const std::string& script) {
+  return {"/usr/bin/python3", script,     "--model", "{MODEL}",
+          "--cert",           "{CERT}",   "--key",   "{KEY}",
+          "--record",         "{RECORD}", "--port",  "0"};
+}
+
+}  // namespace trel::engine

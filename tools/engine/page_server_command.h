@@ -1,0 +1,13 @@
+// The command line that starts the project's page server on a run's files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace trel::engine {
+
+// python3 page_server.py --model {MODEL} --cert {CERT} --key {KEY} --record {RECORD} --port 0,
+// the server being `script`.
+std::vector<std::string> PageServerCommand(const std::string& script);
+
+}  // namespace trel::engine
