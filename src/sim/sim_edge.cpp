@@ -529,16 +529,37 @@ void SimEdge::OnTrash(const std::string& judged, const std::optional<std::string
     if (!dialog_) return;
     Remove(dialog_, Now(), Now());
     dialog_.reset();
+    HidePanels(false);
   });
+  HidePanels(true);
   MakePageButton(dialog_->Add(uia::kButton, S(ids().trash_button_name)), [this] {
     if (dialog_) OnConfirm();
   });
+}
+
+void SimEdge::HidePanels(bool hide) {
+  if (!hide) {
+    for (const SimNodeRef& node : hidden_behind_dialog_) node->hidden = false;
+    hidden_behind_dialog_.clear();
+    return;
+  }
+  if (!browser_.dialog_hides_page) return;
+  std::function<void(const SimNodeRef&)> hide_all = [&](const SimNodeRef& node) {
+    if (!node->hidden) {
+      node->hidden = true;
+      hidden_behind_dialog_.push_back(node);
+    }
+    for (const SimNodeRef& child : node->children) hide_all(child);
+  };
+  if (panel_) hide_all(panel_);
+  for (const SimNodeRef& old : old_panels_) hide_all(old);
 }
 
 void SimEdge::OnConfirm() {
   const int64_t now = Now();
   Remove(dialog_, now, now);
   dialog_.reset();
+  HidePanels(false);
   SimItem& item = items_[static_cast<std::size_t>(dialog_item_)];
   if (item.in_trash) return;
   item.in_trash = true;

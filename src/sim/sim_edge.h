@@ -86,6 +86,9 @@ struct SimBrowser {
   // this long after that, the document is an empty stand-in. 0: awake from the start.
   int wakes_ms = 0;
   bool minimized = false;  // Edge's window is minimised from the start
+  // While the confirmation dialog is up, the page's info panels neither are found nor answer (a
+  // page that hides its content behind its dialog).
+  bool dialog_hides_page = false;
   // The tree that the tool reads shows the page as of the browser's last update of it: the
   // changes a press makes in its own task go with the update `press_update_ms` after the press,
   // every other change of the content no sooner than this long after the update before; the
@@ -221,6 +224,8 @@ class SimEdge {
   // ahead.
   void PlanAddress(int64_t move_at_us);
   void OnConfirm();
+  // Hides the info panels behind the dialog, or shows again those it hid.
+  void HidePanels(bool hide);
   std::string Title(const SimItem* item) const;
 
   SimTree& tree_;
@@ -242,6 +247,7 @@ class SimEdge {
   SimNodeRef panel_;
   std::vector<SimNodeRef> old_panels_;  // panels kept findable after the viewer moved on
   SimNodeRef dialog_;
+  std::vector<SimNodeRef> hidden_behind_dialog_;
   int dialog_item_ = -1;
   std::string last_date_read_;  // the item whose date row was read last
   std::string dialog_judged_;

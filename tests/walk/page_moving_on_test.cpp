@@ -93,6 +93,36 @@ INSTANTIATE_TEST_SUITE_P(
         MovingCase{"LatePressNoAddress", 0, 240, false, 50, 0, false, false}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// A page that hides its info panel behind its confirmation dialog: the address alone tells which
+// item the dialog is for; with no address, nothing does, and nothing goes to the trash.
+TEST_F(MovingPage, PanelHiddenBehindTheDialogIsCheckedByTheAddressAlone) {
+  sim::SimBrowser browser;
+  browser.dialog_hides_page = true;
+  Walk({Own("n1", "2024年6月1日"), Target("T2", "2024年5月1日"), Own("n3", "2024年4月1日")},
+       browser);
+  ExpectOnlyJudgedTargetsTrashed();
+  EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"T2"}));
+  EXPECT_FALSE(run().DialogPanelCheck);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"", "終了"}));
+}
+
+TEST_F(MovingPage, PanelHiddenBehindTheDialogWithNoAddressIsNotConfirmed) {
+  sim::SimBrowser browser;
+  browser.dialog_hides_page = true;
+  browser.document_value = false;
+  Walk({Own("n1", "2024年6月1日"), Target("T2", "2024年5月1日"), Own("n3", "2024年4月1日")},
+       browser);
+  EXPECT_TRUE(edge().trashed().empty());
+  EXPECT_EQ(edge().dialog(), nullptr);  // dismissed
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"", "削除エラー", "処理エラー"}));
+}
+
+TEST_F(MovingPage, PanelShownBehindTheDialogIsChecked) {
+  Walk({Own("n1", "2024年6月1日"), Target("T2", "2024年5月1日"), Own("n3", "2024年4月1日")});
+  EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"T2"}));
+  EXPECT_TRUE(run().DialogPanelCheck);
+}
+
 // Sound pages (nothing fails, the page never moves on by itself) whose items read alike: the
 // address tells them apart, each is judged once, every target goes to the trash, no error stop.
 TEST_F(MovingPage, AlikeItemsWithALateFirstPanelAreEachJudged) {

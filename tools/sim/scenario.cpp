@@ -391,7 +391,8 @@ void ReadBrowser(const JsonValue& browser, sim::SimBrowser& b) {
   Members bm(
       browser, "\"browser\"",
       {"windows", "photos_window", "page_title", "info_panel_open", "next_button", "trash_button",
-       "document_value", "wakes_ms", "minimized", "tree_update_ms", "press_update_ms"});
+       "document_value", "wakes_ms", "minimized", "tree_update_ms", "press_update_ms",
+       "dialog_hides_page"});
   b.windows = bm.Texts("windows").value_or(std::vector<std::string>{});
   b.photos_window = bm.Bool("photos_window").value_or(true);
   b.page_title = bm.Text("page_title");
@@ -401,6 +402,7 @@ void ReadBrowser(const JsonValue& browser, sim::SimBrowser& b) {
   b.document_value = bm.Bool("document_value").value_or(true);
   b.wakes_ms = bm.Int("wakes_ms").value_or(0);
   b.minimized = bm.Bool("minimized").value_or(false);
+  b.dialog_hides_page = bm.Bool("dialog_hides_page").value_or(false);
   b.tree_update_ms = bm.Int("tree_update_ms").value_or(0);
   if (const JsonValue* press = bm.Find("press_update_ms")) {
     b.press_update_ms = *bm.Int("press_update_ms");
