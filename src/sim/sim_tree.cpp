@@ -139,7 +139,8 @@ class SimElement final : public uia::Element {
     if (!PropertyReadable()) return {uia::kElementNotAvailable, {}};
     switch (property_id) {
       case uia::kIsInvokePatternAvailablePropertyId:
-        return {uia::kOk, PropertyValue{node_->invoke_available}};
+        // A disabled button has no default action to invoke, as in Chromium.
+        return {uia::kOk, PropertyValue{node_->invoke_available && tree_.Enabled(*node_)}};
       case uia::kClassNamePropertyId:
         return {uia::kOk, PropertyValue{node_->class_name}};
       case uia::kAutomationIdPropertyId:
@@ -158,7 +159,8 @@ class SimElement final : public uia::Element {
   }
   Result<uia::PatternObjectRef> GetCurrentPattern(int32_t pattern_id) override {
     if (!PropertyReadable()) return {uia::kElementNotAvailable, nullptr};
-    if (pattern_id != uia::kInvokePatternId || !node_->invoke_available) return {uia::kOk, nullptr};
+    if (pattern_id != uia::kInvokePatternId || !node_->invoke_available || !tree_.Enabled(*node_))
+      return {uia::kOk, nullptr};
     return {uia::kOk, std::make_shared<SimInvoke>(tree_, node_)};
   }
   Result<uia::RuntimeId> GetRuntimeId() override {

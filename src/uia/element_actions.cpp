@@ -55,10 +55,8 @@ PressOutcome uiPressChecked(UiaContext& ctx, const ElementRef& element,
 bool uiWaitPattern(UiaContext& ctx, const ElementRef& element, int32_t availability_property_id,
                    int32_t pattern_id, InvokePatternRef& out) {
   if (!uiWaitAlive(ctx, element, 1s)) return false;
-  auto available = element->GetCurrentPropertyValue(availability_property_id);
-  if (!available.ok()) return false;
-  const bool* flag = std::get_if<bool>(&available.value);
-  if (flag == nullptr || !*flag) return false;
+  // A disabled element may offer no pattern until it is enabled (a browser's disabled button has
+  // no action to invoke): whether the pattern is there is read once it is enabled.
   bool enabled = IsEnabled(element);
   const PollEnd enabling = PollUntil(
       ctx.clock, 1s, TimeRemainsUnder, [&] { return enabled; },
@@ -68,6 +66,10 @@ bool uiWaitPattern(UiaContext& ctx, const ElementRef& element, int32_t availabil
         return true;
       });
   if (enabling != PollEnd::Met) return false;
+  auto available = element->GetCurrentPropertyValue(availability_property_id);
+  if (!available.ok()) return false;
+  const bool* flag = std::get_if<bool>(&available.value);
+  if (flag == nullptr || !*flag) return false;
   out = AskPattern(element, pattern_id);
   return PollUntil(
              ctx.clock, 1s, TimeRemainsUnder, [&] { return out != nullptr; },
