@@ -115,7 +115,7 @@ soak: build
 	TRELBICK_SOAK_RUNS=$(RUNS) TRELBICK_SOAK_SEED=$(SEED) \
 	  $(if $(TRACE),TRELBICK_SOAK_TRACE="$(abspath $(TRACE))") ./build/debug/trelbick_tests \
 	  --gtest_filter='$(if $(TRACE),RandomWalk.OnTheTimingOfARecordedPage,RandomWalk.*)' \
-	  | grep -E 'random runs|runs with|OK|FAILED'
+	  | grep -E 'random runs|runs with|counted apart|OK|FAILED'
 
 # Randomized runs on the page in headless Chromium against the same oracle: make soak-engine RUNS=30
 soak-engine: build
