@@ -240,6 +240,8 @@ Located Locate(WalkContext& w, bool& stepped, ShownBack* shown_back, AddressWatc
     stepped = true;
     ctx.clock.Sleep(200ms);
     if (shown_back) *shown_back = {MarksOfPanelShown(w), ReadInfoListIds(w)};
+    // The address read while stepped back takes in the step's first change as it comes.
+    if (watch && w.run.AddressChecks) (void)watch->Read(w);
     if (!uia::uiPress(ctx, elm.elmNextButton)) return Located::Failed;
     if (watch) watch->Pressed();
     ctx.clock.Sleep(200ms);
