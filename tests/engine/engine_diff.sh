@@ -15,8 +15,8 @@ declare -A KNOWN=(
   [end_pressed]="the engine presses End after the walk's verdict of the item, not when the walk reads its date row, so that item is processed"
   [minimized_at_start]="headless Chromium has no window to minimise: the engine's Edge window always answers its visual state as normal"
   [minimized_in_walk]="headless Chromium has no window to minimise: the engine's Edge window always answers its visual state as normal"
-  [trash_disabled]="a disabled button has no Invoke pattern on Chromium; the walk reads the pattern once before it waits for the button to be enabled"
   [withheld_dialog]="Chromium cannot make the trash button's reads fail and then answer again; its button comes back as a new element, and the walk holds the old one"
+  [withheld_dialog_no_address]="the same silent trash button as withheld_dialog's"
 )
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 BUILD=$(realpath "$1")

@@ -388,11 +388,10 @@ EndPress ReadEnd(const JsonValue& end) {
 }
 
 void ReadBrowser(const JsonValue& browser, sim::SimBrowser& b) {
-  Members bm(
-      browser, "\"browser\"",
-      {"windows", "photos_window", "page_title", "info_panel_open", "next_button", "trash_button",
-       "document_value", "wakes_ms", "minimized", "tree_update_ms", "press_update_ms",
-       "dialog_hides_page"});
+  Members bm(browser, "\"browser\"",
+             {"windows", "photos_window", "page_title", "info_panel_open", "next_button",
+              "trash_button", "document_value", "wakes_ms", "minimized", "tree_update_ms",
+              "press_update_ms", "dialog_hides_page"});
   b.windows = bm.Texts("windows").value_or(std::vector<std::string>{});
   b.photos_window = bm.Bool("photos_window").value_or(true);
   b.page_title = bm.Text("page_title");
