@@ -17,6 +17,7 @@ declare -A KNOWN=(
   [minimized_in_walk]="headless Chromium has no window to minimise: the engine's Edge window always answers its visual state as normal"
   [withheld_dialog]="Chromium cannot make the trash button's reads fail and then answer again; its button comes back as a new element, and the walk holds the old one"
   [withheld_dialog_no_address]="the same silent trash button as withheld_dialog's"
+  [moves_on_by_itself]="the page counts the first item's moves_on_ms from its own load, not from the scenario's start as the simulated page does"
 )
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 BUILD=$(realpath "$1")
