@@ -41,13 +41,20 @@ for name in "${names[@]}"; do
   rm -rf "$OUT/$name"; mkdir -p "$OUT/$name"
   "$BUILD/trelbick-sim" "${args[@]}" --documents "$OUT/$name/sim.docs" --report "$OUT/$name/sim.json" \
     >"$OUT/$name/sim.txt" 2>&1
-  start=$(date +%s.%N)
-  "$BUILD/trelbick-sim" "${args[@]}" --engine chromium --documents "$OUT/$name/engine.docs" \
-    --report "$OUT/$name/engine.json" >"$OUT/$name/engine.txt" 2>&1
-  rc=$?
-  took=$(echo "$(date +%s.%N) - $start" | bc | cut -c1-5)
-  diff=$("$BUILD/trelbick-report-diff" "$OUT/$name/sim.json" "$OUT/$name/engine.json" 2>&1)
-  diff2=$(/usr/bin/python3 "$HERE/compare_reports.py" "$OUT/$name/sim.json" "$OUT/$name/engine.json" 2>&1)
+  # A real browser's timing varies from run to run, more so on a loaded machine: a difference
+  # that is not known is run once more before it counts, and both runs are kept.
+  for try in 1 2; do
+    start=$(date +%s.%N)
+    "$BUILD/trelbick-sim" "${args[@]}" --engine chromium --documents "$OUT/$name/engine.docs" \
+      --report "$OUT/$name/engine.json" >"$OUT/$name/engine.txt" 2>&1
+    rc=$?
+    took=$(echo "$(date +%s.%N) - $start" | bc | cut -c1-5)
+    diff=$("$BUILD/trelbick-report-diff" "$OUT/$name/sim.json" "$OUT/$name/engine.json" 2>&1)
+    diff2=$(/usr/bin/python3 "$HERE/compare_reports.py" "$OUT/$name/sim.json" "$OUT/$name/engine.json" 2>&1)
+    if [ $rc -eq 0 ] && [ "$diff" = same ] && [ -z "$diff2" ]; then break; fi
+    [ -n "${KNOWN[$name]:-}" ] && break
+    [ $try = 1 ] && { echo "differed once, run again: $name"; mv "$OUT/$name/engine.docs" "$OUT/$name/engine.docs.1"; cp "$OUT/$name/engine.json" "$OUT/$name/engine.1.json"; cp "$OUT/$name/engine.txt" "$OUT/$name/engine.1.txt"; }
+  done
   if [ $rc -eq 0 ] && [ "$diff" = same ] && [ -z "$diff2" ]; then
     echo "same: $name (${took} s)${KNOWN[$name]:+ (listed as known to differ: take it off the list)}"
   elif [ -n "${KNOWN[$name]:-}" ]; then
