@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "common/text.h"
+#include "edge/item_key.h"
 #include "edge/page_ids.h"
 
 namespace trel::sim {
@@ -635,6 +636,8 @@ bool SimEdge::PageShowsOnly(const std::string& id) const {
       break;
     }
   }
+  // An address that names no item shows none, as no address does.
+  if (address && !edge::ItemKey(*address)) return true;
   for (const SimItem& item : items_) {
     if (item.id == id) return address == AddressOf(item);
   }

@@ -104,8 +104,8 @@ struct TrashPress {
   std::string judged;
   std::optional<std::string> address;
   // When the two differ: the page's own content showed the judged item's panel alone, and its own
-  // address named that item (or it gave none), while the dialog acted on the other (no reading of
-  // the page could tell).
+  // address named that item (or gave none, or named no item), while the dialog acted on the other
+  // (no reading of the page could tell).
   bool page_showed_judged = false;
 };
 
@@ -139,7 +139,8 @@ class SimEdge {
   // The address the document answers now (none before the first item or after the viewer left).
   std::optional<std::string> AddressNow() const;
   // The page's own content, whatever the tree shows yet, holds exactly one info panel, the item
-  // `id`'s, and the page's own address names that item (or the document gives none).
+  // `id`'s, and the page's own address names that item (or names none, or the document gives
+  // none).
   bool PageShowsOnly(const std::string& id) const;
   // Edge's window is minimised now: the page stands still and presses are held.
   bool Minimized() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "uia/element_actions.h"
 #include "walk/shown_item.h"
 
 namespace trel {
@@ -10,21 +11,44 @@ std::optional<std::string> AddressWatch::Read(WalkContext& w) {
   const WaitTime now = w.uia.clock.WaitClock();
   read_ = true;
   last_read_ = now;
-  std::optional<std::string> key = ReadShownKey(w);
+  std::optional<std::string> key;
+  std::optional<std::string> seen;
+  if (whole_) {
+    whole_read_ = uia::uiValueText(w.run.elm.elmDocument);
+    seen = whole_read_;
+  } else {
+    key = ReadShownKey(w);
+    seen = key;
+  }
   // A read that names no item tells nothing of a move.
-  if (!key || key == key_) return key;
+  if (!seen || seen == key_) return key;
   const bool first = !key_;
-  key_ = key;
+  key_ = seen;
   if (first) return key;
   DropOverdue(now);
   if (!owed_.empty()) {
     owed_.pop_front();
+    // Both of a step's changes in: the step is back where it began.
+    if (step_from_ && ++step_changes_ == 2) {
+      if (seen != step_from_) MovedByItself(w);
+      step_from_.reset();
+    }
     return key;
   }
+  MovedByItself(w);
+  return key;
+}
+
+void AddressWatch::MovedByItself(WalkContext& w) {
   ++self_moves_;
   std::vector<uia::RuntimeId> lists = ReadInfoListIds(w);
   left_.insert(left_.end(), lists.begin(), lists.end());
-  return key;
+}
+
+void AddressWatch::StepBegins(WaitTime now) {
+  step_from_.reset();
+  step_changes_ = 0;
+  if (Settled(now)) step_from_ = key_;
 }
 
 bool AddressWatch::Look(WalkContext& w, bool now) {
@@ -57,6 +81,8 @@ void AddressWatch::DropOverdue(WaitTime now) {
       std::remove_if(owed_.begin(), owed_.end(),
                      [now](const std::optional<WaitTime>& due) { return due && *due <= now; }),
       owed_.end());
+  // A step whose change did not come in time tells nothing.
+  if (owed_.empty()) step_from_.reset();
 }
 
 }  // namespace trel

@@ -23,11 +23,19 @@ class AddressWatch {
   // A read made at most every 50 ms: unless `now`, a look within 50 ms of the last read does
   // not read again. True when it read.
   bool Look(WalkContext& w, bool now);
+  // On a page whose address names no item, a change of the whole address is taken in as a change
+  // of the item shown; the whole address read last, while on.
+  void TakeWholeAddress(bool on) { whole_ = on; }
+  const std::optional<std::string>& WholeAddress() const { return whole_read_; }
 
   // A press of the walk that moves the viewer (the next button, each press of a step back and
   // forth, a confirmed deletion): the address owes one change for it, in any order with the
   // others.
   void Pressed();
+  // A step back and forth begins (before its first press): it returns the viewer to the item
+  // shown now, so once both of its changes have come the address names that item again, and any
+  // other means the page moved on by itself meanwhile. Known only when no change is owed now.
+  void StepBegins(WaitTime now);
   // The walk has seen the page act on its presses (it located the panel shown after them):
   // the changes still owed come within a second from now, or are not waited for any longer.
   void PageActed(WaitTime now);
@@ -41,16 +49,24 @@ class AddressWatch {
 
  private:
   void DropOverdue(WaitTime now);
+  // The page moved on by itself: the lists in the viewer now are of items it left.
+  void MovedByItself(WalkContext& w);
 
   static constexpr std::chrono::milliseconds kSpacing{50};
   static constexpr std::chrono::milliseconds kOwedFor{1000};
-  std::optional<std::string> key_;  // the item key read last
+  bool whole_ = false;
+  std::optional<std::string> whole_read_;
+  // What a change is seen in: the item key read last, or the whole address while it is taken.
+  std::optional<std::string> key_;
   bool read_ = false;
   WaitTime last_read_{};
   // One entry a press whose change has not come: none until the page acted, then the moment
   // after which it is no longer waited for.
   std::deque<std::optional<WaitTime>> owed_;
   int self_moves_ = 0;
+  // The key read before the step back and forth under way, while its changes are owed.
+  std::optional<std::string> step_from_;
+  int step_changes_ = 0;  // ... and how many of its changes have come
   std::vector<uia::RuntimeId> left_;
 };
 

@@ -2,6 +2,7 @@
 // shows later.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "uia/automation.h"
@@ -21,6 +22,9 @@ struct JudgedPanel {
   std::string key;
   // How many times the address had moved on by itself, with no press of the walk's, by then.
   int address_moves = 0;
+  // The whole address then, while it names no item (none: the document gave none): a page whose
+  // address changes still tells that it moved on.
+  std::optional<std::string> address;
 };
 
 }  // namespace trel

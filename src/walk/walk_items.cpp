@@ -118,11 +118,28 @@ bool AddressShowsJudged(WalkContext& w, AddressWatch& watch) {
          watch.SelfMoves() == judged.address_moves && !watch.Left(judged.list_id);
 }
 
-// True when the page, read now, still shows the panel that was judged, and, while the address is
-// checked, the address names the item it named when the reading began.
+// On a page whose address names no item: the address, read now, is the one it was when the walk
+// began reading the judged panel, and has not changed by itself since (none then: nothing to
+// compare).
+bool WholeAddressUnchanged(WalkContext& w, AddressWatch& watch) {
+  const JudgedPanel& judged = w.run.Judged;
+  if (!judged.address) return true;
+  (void)watch.Read(w);
+  return watch.WholeAddress() == judged.address && watch.SelfMoves() == judged.address_moves &&
+         !watch.Left(judged.list_id);
+}
+
+// The address says the page shows the judged item: by its item key while the address is checked,
+// else by not having changed.
+bool AddressAgrees(WalkContext& w, AddressWatch& watch) {
+  return w.run.AddressChecks ? AddressShowsJudged(w, watch) : WholeAddressUnchanged(w, watch);
+}
+
+// True when the page, read now, still shows the panel that was judged, and its address names the
+// item it named when the reading began.
 bool StillShowsJudged(WalkContext& w, AddressWatch& watch) {
   if (ReadPanelShown(w) != PanelShown::Judged) return false;
-  return !w.run.AddressChecks || AddressShowsJudged(w, watch);
+  return AddressAgrees(w, watch);
 }
 
 // With the confirmation dialog up, the page stands still until it is answered, and the dialog is
@@ -132,7 +149,7 @@ bool StillShowsJudged(WalkContext& w, AddressWatch& watch) {
 bool DialogIsForJudged(WalkContext& w, AddressWatch& watch) {
   switch (ReadPanelShown(w)) {
     case PanelShown::Judged:
-      return !w.run.AddressChecks || AddressShowsJudged(w, watch);
+      return AddressAgrees(w, watch);
     case PanelShown::Nothing:
       if (!w.run.AddressChecks || !AddressShowsJudged(w, watch)) return false;
       w.run.DialogPanelCheck = false;
@@ -141,6 +158,36 @@ bool DialogIsForJudged(WalkContext& w, AddressWatch& watch) {
       return false;
   }
   return false;
+}
+
+// Waits up to 5 s for the confirmation dialog, reading the page at every look before it comes:
+// `left` is set when a look found the page no longer showing the judged item, for a press that
+// the page carries out late lands on whatever item it shows by then.
+bool WaitForDialog(WalkContext& w, AddressWatch& watch, ElementRef& dialog, bool& left) {
+  auto& ctx = w.uia;
+  const ElementRef& document = w.run.elm.elmDocument;
+  dialog.reset();
+  if (!uia::uiWaitAlive(ctx, document, 1s)) return false;
+  auto condition = uia::uiBuildCondition(
+      ctx, {.control_type = uia::kWindow, .class_name = w.ids.trash_dialog_class});
+  if (!condition) return false;
+  const uia::PollEnd found = uia::PollUntil(
+      ctx.clock, 5s, uia::TimeRemainsUnder, [&dialog] { return dialog != nullptr; },
+      [&] {
+        uia::PauseAndPump(ctx);
+        // The page is read before the search: a page that hides its panel behind its dialog
+        // hides it in the update that brings the dialog, which the search then finds.
+        const bool shows_judged = StillShowsJudged(w, watch);
+        auto search = document->FindFirst(TreeScope::Subtree, condition);
+        if (search.ok() && search.value) {
+          dialog = search.value;
+          return true;
+        }
+        if (!search.ok() && search.status != uia::kEFail) return false;
+        if (!shows_judged) left = true;
+        return true;
+      });
+  return found == uia::PollEnd::Met && uia::uiWaitAlive(ctx, dialog, 1s);
 }
 
 // Moves the item shown to the trash and confirms the page's dialog, if the page still shows the
@@ -163,17 +210,17 @@ std::optional<Failure> DeleteItem(WalkContext& w, AddressWatch& watch) {
   }
   ElementRef dialog;
   ElementRef confirm;
-  if (!uia::uiFindElement(ctx, dialog,
-                          {.control_type = uia::kWindow, .class_name = w.ids.trash_dialog_class},
-                          TreeScope::Subtree, elm.elmDocument, 5s) ||
+  bool left = false;
+  if (!WaitForDialog(w, watch, dialog, left) ||
       !uia::uiFindElement(ctx, confirm,
                           {.name = w.ids.trash_button_name, .control_type = uia::kButton},
                           TreeScope::Children, dialog, 1s))
     return FailureOf(Failed::ConfirmNotPressed);
   // The page carries out a press later, on whatever item it shows by then, and the dialog holds
   // the page still until it is answered: the page read now shows the item the deletion would
-  // take. Another item's dialog is dismissed (left open when it has no cancel button).
-  if (!DialogIsForJudged(w, watch)) {
+  // take, unless it left the judged item before its dialog came. Another item's dialog is
+  // dismissed (left open when it has no cancel button).
+  if (left || !DialogIsForJudged(w, watch)) {
     ElementRef cancel;
     if (uia::uiFindElement(ctx, cancel,
                            {.name = w.ids.trash_cancel_name, .control_type = uia::kButton},
@@ -235,6 +282,7 @@ Located Locate(WalkContext& w, bool& stepped, ShownBack* shown_back, AddressWatc
       if (!uia::uiNextSibling(ctx, elm.elmInfoList, details, 1)) return Located::Failed;
       return Located::Found;
     }
+    if (watch) watch->StepBegins(ctx.clock.WaitClock());
     if (!uia::uiPress(ctx, elm.elmPrevButton)) return Located::Failed;
     if (watch) watch->Pressed();
     stepped = true;
@@ -276,10 +324,11 @@ struct SeenItems {
   // it may still be the one it showed, so the page is not known to have acted on it.
   bool step_unread = false;
 
-  // A panel of such an item, by its date row and its file row; a panel whose file row could not
-  // be read (it may be going) is taken for one by its date row.
+  // A panel of such an item, by its date row and its file row; a panel whose file row or date row
+  // could not be read (it may be going) is taken for one by the other row.
   bool Lingering(const PanelMarks& marks) const {
     return std::any_of(lingering.begin(), lingering.end(), [&marks](const PanelMarks& item) {
+      if (marks.date.empty()) return !marks.file.empty() && item.file == marks.file;
       return item.date == marks.date &&
              (item.file == marks.file || item.file.empty() || marks.file.empty());
     });
@@ -496,6 +545,10 @@ class Walk {
     run_.DialogPanelCheck = true;
     // A page whose address names no item at the start is walked by its panels alone.
     run_.AddressChecks = watch_.Read(w_).has_value();
+    // One that names no item still changes as the page moves on, or it stays the same.
+    whole_address_ = !run_.AddressChecks && uia::uiValueText(run_.elm.elmDocument).has_value();
+    watch_.TakeWholeAddress(whole_address_);
+    if (whole_address_) (void)watch_.Read(w_);
     return Next::GoOn;
   }
 
@@ -511,6 +564,10 @@ class Walk {
     run_.Judged.list_id = InfoListId(w_);
     if (run_.AddressChecks) {
       run_.Judged.key = JudgedKey();
+      run_.Judged.address_moves = watch_.SelfMoves();
+    } else if (whole_address_) {
+      (void)watch_.Read(w_);
+      run_.Judged.address = watch_.WholeAddress();
       run_.Judged.address_moves = watch_.SelfMoves();
     }
     const Judgement judged = JudgeItem(w_);
@@ -627,6 +684,8 @@ class Walk {
   bool located_ = false;         // the next item's info list was located while waiting
   bool stepped_ = false;         // ... after a step back and forth
   bool after_deletion_ = false;  // the item judged last went to the trash
+  // The page's address names no item: the whole address is compared instead.
+  bool whole_address_ = false;
   SeenItems seen_;
   AddressWatch watch_;
 };

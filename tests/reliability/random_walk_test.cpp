@@ -168,6 +168,17 @@ class RandomRun {
     // A sound page: nothing fails, the page never moves on by itself, every wait is within its
     // limit and the address, if any, follows the page within a second. Its run never stops in
     // error.
+    // A heading that comes only after a step back and forth never comes on an item whose every
+    // item before it went to the trash: nothing is left before it to step back to.
+    for (std::size_t i = 1; i < items_.size(); ++i) {
+      const auto& gone = edge.trashed();
+      const bool first_left = std::all_of(items_.begin(), items_.begin() + static_cast<long>(i),
+                                          [&gone](const sim::SimItem& before) {
+                                            return std::find(gone.begin(), gone.end(),
+                                                             before.id) != gone.end();
+                                          });
+      if (first_left && items_[i].details != sim::DetailsFault::None) sound_ = false;
+    }
     if (sound_ && injected_ == 0) {
       ++totals_.runs_sound;
       const bool stopped = ShownTitle(world, "処理エラー") || ShownTitle(world, "削除エラー");
@@ -568,8 +579,19 @@ class RandomRun {
     }
     // A panel that comes later than the walk's wait for it (a second, then once more after a
     // step back and forth, which shows it as late again) is a wait beyond its limit.
+    // The same for a trash button that is enabled more than a second after the press, which may
+    // come as soon as the item's panel is in the tree.
     for (const auto& item : items_) {
       if (item.gap_ms + b.tree_update_ms > 1'000) sound_ = false;
+      if (item.trash_disabled_ms + b.tree_update_ms > 1'000) sound_ = false;
+    }
+    // A heading that comes only after a step back and forth has the item before shown and left
+    // twice within the walk's 10 s wait for the next item.
+    for (std::size_t i = 0; i + 1 < items_.size(); ++i) {
+      const sim::SimItem& before = items_[i];
+      if (items_[i + 1].details == sim::DetailsFault::Late &&
+          2 * (before.leave_ms + before.stays_ms + b.tree_update_ms) + 1'400 > 10'000)
+        sound_ = false;
     }
     // A heading that comes only after a step back and forth cannot come on the library's first
     // item, which has nothing before it.
@@ -761,6 +783,19 @@ TEST(RandomWalk, NeverTrashesWhatTheConditionsDoNotTarget) {
 #else
   Soak(20'000, nullptr);
 #endif
+}
+
+// Runs that once trashed an item the walk had not judged right before the press (a press that
+// landed late on a page moving on by itself, seen behind its dialog only by a lagging address; a
+// step back and forth over which the page moved on twice; a page whose address names no item),
+// judged an item twice, or stopped on a sound page.
+TEST(RandomWalk, RunsThatOnceWentWrong) {
+  for (const unsigned seed : {37721u, 58774u, 86803u, 87717u, 2047998u, 2049591u, 2059998u,
+                              2098492u}) {
+    Totals totals;
+    RandomRun(seed, totals, nullptr).Run();
+    EXPECT_EQ(totals.violations, 0) << "seed " << seed;
+  }
 }
 
 TEST(RandomWalk, OnTheTimingOfARecordedPage) {
