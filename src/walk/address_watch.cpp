@@ -48,6 +48,7 @@ void AddressWatch::MovedByItself(WalkContext& w) {
 void AddressWatch::StepBegins(WaitTime now) {
   step_from_.reset();
   step_changes_ = 0;
+  step_unseen_ = false;
   if (Settled(now)) step_from_ = key_;
 }
 
@@ -81,8 +82,11 @@ void AddressWatch::DropOverdue(WaitTime now) {
       std::remove_if(owed_.begin(), owed_.end(),
                      [now](const std::optional<WaitTime>& due) { return due && *due <= now; }),
       owed_.end());
-  // A step whose change did not come in time tells nothing.
-  if (owed_.empty()) step_from_.reset();
+  // A step whose change did not come in time tells nothing of where it went.
+  if (owed_.empty() && step_from_) {
+    step_unseen_ = true;
+    step_from_.reset();
+  }
 }
 
 }  // namespace trel

@@ -36,6 +36,9 @@ class AddressWatch {
   // shown now, so once both of its changes have come the address names that item again, and any
   // other means the page moved on by itself meanwhile. Known only when no change is owed now.
   void StepBegins(WaitTime now);
+  // The changes of the last step back and forth did not all come in time: the address did not
+  // follow the step, so it does not tell what the step showed.
+  bool StepUnseen() const { return step_unseen_; }
   // The walk has seen the page act on its presses (it located the panel shown after them):
   // the changes still owed come within a second from now, or are not waited for any longer.
   void PageActed(WaitTime now);
@@ -67,6 +70,7 @@ class AddressWatch {
   // The key read before the step back and forth under way, while its changes are owed.
   std::optional<std::string> step_from_;
   int step_changes_ = 0;  // ... and how many of its changes have come
+  bool step_unseen_ = false;
   std::vector<uia::RuntimeId> left_;
 };
 

@@ -323,6 +323,21 @@ struct SeenItems {
   // A step back and forth on the way read nothing while it was stepped back: a panel found after
   // it may still be the one it showed, so the page is not known to have acted on it.
   bool step_unread = false;
+  // ... or read a panel that is not of an item the step could show (the panel it showed came
+  // later): a panel of the item kept last, or the one before it, may still be the step's.
+  bool step_missed = false;
+
+  // The panel reads as the item kept last or the one before it, the items a step back shows.
+  bool ShowsKept(const PanelMarks& marks) const {
+    if (!kept || marks == PanelMarks{}) return false;
+    auto same = [&marks](const PanelMarks& item) {
+      if (item.date.empty()) return false;
+      if (marks.date.empty()) return item.file == marks.file;
+      return item.date == marks.date &&
+             (item.file == marks.file || item.file.empty() || marks.file.empty());
+    };
+    return same(kept_marks) || same(kept_before_marks);
+  }
 
   // A panel of such an item, by its date row and its file row; a panel whose file row or date row
   // could not be read (it may be going) is taken for one by the other row.
@@ -392,6 +407,7 @@ class NextItemWait {
       // The step back showed again the item before the one the viewer showed: the item kept
       // last, or the one before it when that was the item shown, or one the page passed over.
       stepped = true;
+      if (!seen.ShowsKept(shown_back.marks)) seen.step_missed = true;
       seen.AddShownBack(shown_back);
       seen.AddLingering(seen.kept_marks);
       seen.AddLingering(seen.kept_before_marks);
@@ -446,9 +462,12 @@ class NextItemWait {
         key.reset();
       }
     }
-    // After a step that read nothing while stepped back, a panel that reads like an item of the
-    // step may be the one it showed, whatever an address that leads the page already names.
-    if (key && seen.step_unread && seen.Lingering(marks)) return std::nullopt;
+    // After a step that read nothing while stepped back, or one that the address did not follow,
+    // a panel that reads like an item of the step may be the one it showed, whatever an address
+    // that leads the page already names.
+    if (key && (seen.step_unread || (stepped && watch.StepUnseen())) && seen.Lingering(marks))
+      return std::nullopt;
+    if (key && seen.step_missed && seen.ShowsKept(marks)) return std::nullopt;
     if (key) return ByAddress(*key);
     // The item kept last read again with nothing after it is the end of the library. (An item
     // that merely reads the same has an item after it, and is judged as any other; one that has
@@ -658,6 +677,7 @@ class Walk {
     stepped_ = false;
     seen_.key_late = false;
     seen_.step_unread = false;
+    seen_.step_missed = false;
     switch (
         WaitForNextItem(w_, after_deletion_, w_.uia.clock.WaitClock(), seen_, stepped_, watch_)) {
       case Moved::Next:

@@ -125,8 +125,10 @@ class RandomRun {
                          std::to_string(world.clock.NowUs() / 1000) + " ms");
     };
     win.UserPress(test_run ? Ctl::cmdTest : Ctl::cmdStart);
+    // The library emptied in the run, and the tree could show it: a window minimised before the
+    // page left its viewer holds the tree as it was.
+    const bool emptied_in_run = edge.viewer_left() && !edge.Minimized();
     // The user shows a minimised Edge again: the presses it held are carried out now.
-    const bool emptied_in_run = edge.viewer_left();
     edge.Restore();
     const RunState& run = tool->run;
     totals_.runs++;
@@ -788,10 +790,11 @@ TEST(RandomWalk, NeverTrashesWhatTheConditionsDoNotTarget) {
 // Runs that once trashed an item the walk had not judged right before the press (a press that
 // landed late on a page moving on by itself, seen behind its dialog only by a lagging address; a
 // step back and forth over which the page moved on twice; a page whose address names no item),
-// judged an item twice, or stopped on a sound page.
+// judged an item twice (a panel that a step back and forth showed late, under an address that
+// led the page or did not follow the step), or stopped on a sound page.
 TEST(RandomWalk, RunsThatOnceWentWrong) {
-  for (const unsigned seed : {37721u, 58774u, 86803u, 87717u, 2047998u, 2049591u, 2059998u,
-                              2098492u}) {
+  for (const unsigned seed : {27234u, 37721u, 40935u, 58774u, 86803u, 87717u, 92555u, 2047998u,
+                              2049591u, 2059998u, 2098492u}) {
     Totals totals;
     RandomRun(seed, totals, nullptr).Run();
     EXPECT_EQ(totals.violations, 0) << "seed " << seed;
