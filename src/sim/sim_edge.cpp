@@ -226,6 +226,22 @@ void SimEdge::MakeTrashButton(const SimNodeRef& node) {
   });
 }
 
+void SimEdge::RenewTrashButton(int64_t at_us, int64_t back_at_us) {
+  const SimNodeRef old = trash_button;
+  const auto parent = old->parent.lock();
+  if (!parent) return;
+  const SimNodeRef node =
+      parent->Add(old->control_type, old->name, old->class_name, old->automation_id);
+  auto& siblings = parent->children;
+  siblings.pop_back();
+  siblings.insert(std::find(siblings.begin(), siblings.end(), old), node);
+  node->enabled = old->enabled;
+  node->born_at = back_at_us;
+  Remove(old, at_us, at_us);
+  MakeTrashButton(node);
+  Changed(back_at_us);
+}
+
 void SimEdge::MakePrevButton(const SimNodeRef& node) {
   prev_button = node;
   MakePageButton(prev_button, [this] {
@@ -415,11 +431,15 @@ void SimEdge::Show(int index, bool moved, int64_t at_us, const SimItem* leaving)
     window->name = Title(&item) + " - 個人 - Microsoft Edge";
     document->name = browser_.page_title ? *browser_.page_title : Title(&item);
     if (prev_button) prev_button->hidden = PrevIndex(index) < 0;
-    if (next_button) next_button->invoke_available = NextIndex(index) >= 0 && !item.next_fails;
+    // A next button with nothing to go to is disabled, as the page's is in Chromium.
+    if (next_button) {
+      next_button->invoke_available = NextIndex(index) >= 0 && !item.next_fails;
+      next_button->enabled = next_button->invoke_available;
+    }
     if (trash_button) {
-      trash_button->silent_until = at_us + static_cast<int64_t>(item.trash_silent_ms) * 1000;
+      if (item.trash_silent_ms > 0)
+        RenewTrashButton(at_us, at_us + static_cast<int64_t>(item.trash_silent_ms) * 1000);
       trash_button->disabled_until = at_us + static_cast<int64_t>(item.trash_disabled_ms) * 1000;
-      Changed(trash_button->silent_until);
       Changed(trash_button->disabled_until);
     }
     if (item.moves_on_ms > 0) {
@@ -429,7 +449,7 @@ void SimEdge::Show(int index, bool moved, int64_t at_us, const SimItem* leaving)
     }
   } else {
     if (prev_button) prev_button->hidden = true;
-    if (next_button) next_button->invoke_available = false;
+    if (next_button) next_button->invoke_available = next_button->enabled = false;
   }
   BuildPanel(born_at);
   if (moved && on_moved) on_moved();

@@ -201,6 +201,9 @@ class SimEdge {
   void HoldPage();
   void MakeInfoButton(const SimNodeRef& node);
   void MakeTrashButton(const SimNodeRef& node);
+  // The page hides the trash button from `at_us` until `back_at_us`: the browser drops its node
+  // and builds a new one in its place when it shows again, as Chromium does.
+  void RenewTrashButton(int64_t at_us, int64_t back_at_us);
   void MakePrevButton(const SimNodeRef& node);
   void MakeNextButton(const SimNodeRef& node);
   // Carries out what was due by now, each at its own time.

@@ -160,6 +160,37 @@ bool DialogIsForJudged(WalkContext& w, AddressWatch& watch) {
   return false;
 }
 
+// Waits up to 5 s for the trash button to answer, looking every 25 ms. A page that hides the
+// button for a while has the browser drop its element and build a new one when it shows again:
+// while the one held does not answer, the button is looked for anew in the viewer's toolbar.
+bool TrashButtonAnswers(WalkContext& w) {
+  auto& ctx = w.uia;
+  auto& elm = w.run.elm;
+  auto condition =
+      uia::uiBuildCondition(ctx, {.name = w.ids.trash_button_name, .control_type = uia::kButton});
+  auto answers = [&elm] { return elm.elmTrashButton && elm.elmTrashButton->CurrentName().ok(); };
+  bool alive = answers();
+  const WaitTime start = ctx.clock.WaitClock();
+  const uia::PollEnd end = uia::PollUntil(
+      ctx.clock, start, 5s, uia::TimeRemainsUnder, [&alive] { return alive; },
+      [&] {
+        ctx.clock.Sleep(25ms);
+        alive = answers();
+        if (!alive && condition && elm.elmViewerToolbar) {
+          auto found = elm.elmViewerToolbar->FindFirst(TreeScope::Children, condition);
+          if (found.ok() && found.value) {
+            elm.elmTrashButton = found.value;
+            alive = answers();
+          }
+        }
+        return true;
+      });
+  // The pause follows every look within the limit, a live answer's too.
+  if (end == uia::PollEnd::Met && uia::TimeRemainsUnder(ctx.clock, start, 5s))
+    ctx.clock.Sleep(25ms);
+  return end == uia::PollEnd::Met;
+}
+
 // Waits up to 5 s for the confirmation dialog, reading the page at every look before it comes:
 // `left` is set when a look found the page no longer showing the judged item, for a press that
 // the page carries out late lands on whatever item it shows by then.
@@ -196,8 +227,7 @@ bool WaitForDialog(WalkContext& w, AddressWatch& watch, ElementRef& dialog, bool
 std::optional<Failure> DeleteItem(WalkContext& w, AddressWatch& watch) {
   auto& ctx = w.uia;
   auto& elm = w.run.elm;
-  if (!uia::uiPollAlive(ctx, elm.elmTrashButton, 5s, 25ms))
-    return FailureOf(Failed::TrashNotEnabled);
+  if (!TrashButtonAnswers(w)) return FailureOf(Failed::TrashNotEnabled);
   // The page is checked between the wait for the button and the call that presses it.
   switch (uia::uiPressChecked(ctx, elm.elmTrashButton,
                               [&w, &watch] { return StillShowsJudged(w, watch); })) {

@@ -287,8 +287,12 @@ TEST_F(WalkOwn, ViewerThatDoesNotMoveOnStopsTheRunAfterTenSeconds) {
 }
 
 TEST_F(WalkOwn, TwoRunsInOneSecondShareOneFile) {
-  OpenOwn({Photo("p1", "2024年5月1日")});
+  // Each run is ended while it reads an item, well within the second: a run to the library's end
+  // waits a second for its disabled next button.
+  OpenOwn({Photo("p1", "2024年5月1日"), Photo("p2", "2024年4月1日")});
+  EndWhileJudging(2);
   ASSERT_TRUE(win().UserPress(Ctl::cmdTest));
+  EndWhileJudging(1);
   ASSERT_TRUE(win().UserPress(Ctl::cmdTest));
   const auto rows = Rows();
   ASSERT_EQ(rows.size(), 4u);
