@@ -174,11 +174,11 @@ class RandomRun {
     // item before it went to the trash: nothing is left before it to step back to.
     for (std::size_t i = 1; i < items_.size(); ++i) {
       const auto& gone = edge.trashed();
-      const bool first_left = std::all_of(items_.begin(), items_.begin() + static_cast<long>(i),
-                                          [&gone](const sim::SimItem& before) {
-                                            return std::find(gone.begin(), gone.end(),
-                                                             before.id) != gone.end();
-                                          });
+      const bool first_left =
+          std::all_of(items_.begin(), items_.begin() + static_cast<long>(i),
+                      [&gone](const sim::SimItem& before) {
+                        return std::find(gone.begin(), gone.end(), before.id) != gone.end();
+                      });
       if (first_left && items_[i].details != sim::DetailsFault::None) sound_ = false;
     }
     if (sound_ && injected_ == 0) {
