@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "edge/item_key.h"
 #include "uia/element_actions.h"
 #include "walk/shown_item.h"
 
@@ -11,20 +12,20 @@ std::optional<std::string> AddressWatch::Read(WalkContext& w) {
   const WaitTime now = w.uia.clock.WaitClock();
   read_ = true;
   last_read_ = now;
-  std::optional<std::string> key;
-  std::optional<std::string> seen;
-  if (whole_) {
-    whole_read_ = uia::uiValueText(w.run.elm.elmDocument);
-    seen = whole_read_;
-  } else {
-    key = ReadShownKey(w);
-    seen = key;
-  }
-  // A read that names no item tells nothing of a move.
-  if (!seen || seen == key_) return key;
-  const bool first = !key_;
-  key_ = seen;
+  const std::optional<std::string> address = uia::uiValueText(w.run.elm.elmDocument);
+  address_ = address;
+  if (whole_) whole_read_ = address;
+  const std::optional<std::string> key =
+      whole_ || !address ? std::nullopt : edge::ItemKey(*address);
+  // A change is seen in the item key, or in the whole address where it names no item: an
+  // address that goes from naming an item to naming none has changed too.
+  const std::optional<std::string>& seen = key ? key : address;
+  // No address at all tells nothing of a move.
+  if (!seen || seen == seen_) return key;
+  const bool first = !seen_;
+  seen_ = seen;
   if (first) return key;
+  ++changes_;
   DropOverdue(now);
   if (!owed_.empty()) {
     owed_.pop_front();
@@ -39,6 +40,14 @@ std::optional<std::string> AddressWatch::Read(WalkContext& w) {
   return key;
 }
 
+void AddressWatch::TakeWholeAddress() {
+  if (whole_) return;
+  whole_ = true;
+  // Changes from here on are seen in the whole address, from the one read last.
+  whole_read_ = address_;
+  if (address_) seen_ = address_;
+}
+
 void AddressWatch::MovedByItself(WalkContext& w) {
   ++self_moves_;
   std::vector<uia::RuntimeId> lists = ReadInfoListIds(w);
@@ -49,7 +58,7 @@ void AddressWatch::StepBegins(WaitTime now) {
   step_from_.reset();
   step_changes_ = 0;
   step_unseen_ = false;
-  if (Settled(now)) step_from_ = key_;
+  if (Settled(now)) step_from_ = seen_;
 }
 
 bool AddressWatch::Look(WalkContext& w, bool now) {

@@ -15,18 +15,21 @@ namespace trel {
 
 class AddressWatch {
  public:
-  // Reads the item key of the page's address now (none: no address, or one that names no
-  // item) and takes in a change since the read before: one that a press of the walk owes is
-  // that press's; any other is the page moving on by itself, and the info lists in the viewer
-  // at that moment belong to items it has left.
+  // Reads the item key of the page's address now (none: no address, one that names no item, or
+  // while the whole address is taken) and takes in a change since the read before: one that a press
+  // of the walk owes is that press's; any other is the page moving on by itself, and the info lists
+  // in the viewer at that moment belong to items it has left.
   std::optional<std::string> Read(WalkContext& w);
   // A read made at most every 50 ms: unless `now`, a look within 50 ms of the last read does
   // not read again. True when it read.
   bool Look(WalkContext& w, bool now);
-  // On a page whose address names no item, a change of the whole address is taken in as a change
-  // of the item shown; the whole address read last, while on.
-  void TakeWholeAddress(bool on) { whole_ = on; }
+  // On a page whose address does not name the item shown, the whole address is watched instead:
+  // what the walk compares to tell the page moved on. The whole address read last, while on.
+  void TakeWholeAddress();
+  bool TakesWholeAddress() const { return whole_; }
   const std::optional<std::string>& WholeAddress() const { return whole_read_; }
+  // How many changes of the address were seen, so far.
+  int Changes() const { return changes_; }
 
   // A press of the walk that moves the viewer (the next button, each press of a step back and
   // forth, a confirmed deletion): the address owes one change for it, in any order with the
@@ -58,9 +61,12 @@ class AddressWatch {
   static constexpr std::chrono::milliseconds kSpacing{50};
   static constexpr std::chrono::milliseconds kOwedFor{1000};
   bool whole_ = false;
+  std::optional<std::string> address_;  // the whole address read last
   std::optional<std::string> whole_read_;
-  // What a change is seen in: the item key read last, or the whole address while it is taken.
-  std::optional<std::string> key_;
+  // What a change is seen in, as read last: the item key, or the whole address where it names
+  // no item or while it is taken.
+  std::optional<std::string> seen_;
+  int changes_ = 0;
   bool read_ = false;
   WaitTime last_read_{};
   // One entry a press whose change has not come: none until the page acted, then the moment

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/text.h"
-#include "edge/item_key.h"
 #include "uia/element_actions.h"
 #include "uia/element_search.h"
 
@@ -28,12 +27,6 @@ std::string FirstChildName(WalkContext& w, const ElementRef& list, const uia::Cr
 }
 
 }  // namespace
-
-std::optional<std::string> ReadShownKey(WalkContext& w) {
-  auto address = uia::uiValueText(w.run.elm.elmDocument);
-  if (!address) return std::nullopt;
-  return edge::ItemKey(*address);
-}
 
 std::vector<uia::RuntimeId> ReadInfoListIds(WalkContext& w) {
   std::vector<uia::RuntimeId> ids;

@@ -19,10 +19,6 @@ struct PanelMarks {
   bool operator==(const PanelMarks&) const = default;
 };
 
-// The item key of the document's address, read once; none when the document gives no address or
-// the address names no item.
-std::optional<std::string> ReadShownKey(WalkContext& w);
-
 // The runtime ids of every info list in the viewer (the element after each "詳細" heading),
 // read once; those that give none are left out.
 std::vector<uia::RuntimeId> ReadInfoListIds(WalkContext& w);

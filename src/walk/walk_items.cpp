@@ -412,7 +412,8 @@ class NextItemWait {
         seen(seen_items),
         stepped(stepped_on_the_way),
         waiting_on(elm.elmInfoList),
-        watch(address_watch) {}
+        watch(address_watch),
+        changes_before(address_watch.Changes()) {}
 
   // One look at the page, after a pause: how the wait ends, or none to look again.
   std::optional<Moved> Look() {
@@ -488,7 +489,10 @@ class NextItemWait {
       }
       if (same_key) {
         if (seen.Lingering(marks)) return std::nullopt;  // a step's panel: wait for it to go
-        w.run.AddressChecks = false;                     // the address does not follow the viewer
+        // The address does not follow the viewer. One that changed meanwhile and is back on the
+        // judged item's key, or names no item, still changes as the page moves on.
+        w.run.AddressChecks = false;
+        if (watch.Changes() > changes_before) watch.TakeWholeAddress();
         key.reset();
       }
     }
@@ -531,6 +535,7 @@ class NextItemWait {
   // The list the walk waits to see go; none when the next look should locate again at once.
   ElementRef waiting_on;
   AddressWatch& watch;
+  const int changes_before;  // changes of the address seen before the wait
 };
 
 Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0, SeenItems& seen,
@@ -595,9 +600,10 @@ class Walk {
     // A page whose address names no item at the start is walked by its panels alone.
     run_.AddressChecks = watch_.Read(w_).has_value();
     // One that names no item still changes as the page moves on, or it stays the same.
-    whole_address_ = !run_.AddressChecks && uia::uiValueText(run_.elm.elmDocument).has_value();
-    watch_.TakeWholeAddress(whole_address_);
-    if (whole_address_) (void)watch_.Read(w_);
+    if (!run_.AddressChecks && uia::uiValueText(run_.elm.elmDocument).has_value()) {
+      watch_.TakeWholeAddress();
+      (void)watch_.Read(w_);
+    }
     return Next::GoOn;
   }
 
@@ -614,7 +620,7 @@ class Walk {
     if (run_.AddressChecks) {
       run_.Judged.key = JudgedKey();
       run_.Judged.address_moves = watch_.SelfMoves();
-    } else if (whole_address_) {
+    } else if (watch_.TakesWholeAddress()) {
       (void)watch_.Read(w_);
       run_.Judged.address = watch_.WholeAddress();
       run_.Judged.address_moves = watch_.SelfMoves();
@@ -735,7 +741,6 @@ class Walk {
   bool stepped_ = false;         // ... after a step back and forth
   bool after_deletion_ = false;  // the item judged last went to the trash
   // The page's address names no item: the whole address is compared instead.
-  bool whole_address_ = false;
   SeenItems seen_;
   AddressWatch watch_;
 };

@@ -793,8 +793,8 @@ TEST(RandomWalk, NeverTrashesWhatTheConditionsDoNotTarget) {
 // judged an item twice (a panel that a step back and forth showed late, under an address that
 // led the page or did not follow the step), or stopped on a sound page.
 TEST(RandomWalk, RunsThatOnceWentWrong) {
-  for (const unsigned seed : {27234u, 37721u, 40935u, 58774u, 86803u, 87717u, 92555u, 2047998u,
-                              2049591u, 2059998u, 2098492u}) {
+  for (const unsigned seed : {27234u, 37721u, 40935u, 58774u, 86803u, 86836u, 87717u, 92555u,
+                              2047998u, 2049591u, 2059998u, 2098492u}) {
     Totals totals;
     RandomRun(seed, totals, nullptr).Run();
     EXPECT_EQ(totals.violations, 0) << "seed " << seed;

@@ -181,6 +181,28 @@ TEST_F(ItemAddress, AddressThatNamesNoItemLeavesTheAddressOut) {
   EXPECT_TRUE(Shown("終了"));
 }
 
+TEST_F(ItemAddress, AddressThatNamesAnItemOnlyAtTimesStillTellsAMove) {
+  // The address names the same item for some items and no item for the others: it tells no item
+  // apart, but it changes as the page moves on. The target moves on by itself behind its own
+  // panel, which stays findable while the next item's heading never comes.
+  sim::SimItem target = Photo("target", "2024年5月1日");
+  target.moves_on_ms = 150;
+  target.stays_ms = 9000;
+  target.stays_findable = true;
+  sim::SimItem next = Photo("next", "2024年4月1日");
+  next.details = sim::DetailsFault::Missing;
+  std::vector<sim::SimItem> items = {Kept("first", "2024年6月1日"), Kept("second", "2024年5月2日"),
+                                     target, next};
+  for (const std::size_t i : {0, 2}) items[i].address = "https://photos.google.com/photo/same";
+  for (const std::size_t i : {1, 3})
+    items[i].address = "https://photos.google.com/search/" + items[i].id;
+  OpenOwn(items);
+  RealRun();
+  EXPECT_FALSE(run().AddressChecks);
+  EXPECT_TRUE(edge().trashed().empty());
+  ExpectWithheldStop();
+}
+
 TEST_F(ItemAddress, AlbumAndSharedAddressesNameTheirItems) {
   std::vector<sim::SimItem> items = {Photo("a", "2024年6月1日"), Kept("b", "2024年5月1日"),
                                      Photo("c", "2024年4月1日")};
