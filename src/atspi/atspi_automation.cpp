@@ -50,9 +50,17 @@ uia::Result<uia::ConditionRef> AtspiAutomation::CreateTrueCondition() {
 }
 
 uia::Result<uia::AutomationRef> AtspiAutomationFactory::Create() {
-  if (!connection_) connection_ = std::make_shared<PageConnection>(frame_);
+  if (!connection_) {
+    connection_ = std::make_shared<PageConnection>(frame_);
+    connection_->OnLook(on_look_);
+  }
   if (!connection_->connected()) return {uia::kEFail, nullptr};
   return {uia::kOk, std::make_shared<AtspiAutomation>(connection_)};
+}
+
+void AtspiAutomationFactory::OnLook(std::function<void()> hook) {
+  on_look_ = std::move(hook);
+  if (connection_) connection_->OnLook(on_look_);
 }
 
 }  // namespace trel::atspi

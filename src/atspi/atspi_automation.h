@@ -2,6 +2,7 @@
 // page document.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "atspi/edge_frame.h"
@@ -36,9 +37,12 @@ class AtspiAutomationFactory final : public uia::AutomationFactory {
  public:
   explicit AtspiAutomationFactory(EdgeFrame frame) : frame_(std::move(frame)) {}
   uia::Result<uia::AutomationRef> Create() override;
+  // Every read of the tree through the connection calls `hook` first (PageConnection::OnLook).
+  void OnLook(std::function<void()> hook);
 
  private:
   EdgeFrame frame_;
+  std::function<void()> on_look_;
   std::shared_ptr<PageConnection> connection_;
 };
 

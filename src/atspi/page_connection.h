@@ -1,6 +1,8 @@
 // The backend's connection to the accessibility bus and the browser's page document on it.
 #pragma once
 
+#include <functional>
+
 #include "atspi/accessible.h"
 #include "atspi/edge_frame.h"
 
@@ -26,12 +28,20 @@ class PageConnection {
   // Whether `accessible` is the page document found last.
   bool IsDocument(AtspiAccessible* accessible) const;
 
+  // Every read of the tree through this connection calls `hook` first (a harness starts the page's
+  // clock at the first look of a run, as the tool's own test server does); none by default.
+  void OnLook(std::function<void()> hook) { on_look_ = std::move(hook); }
+  void Looked() {
+    if (on_look_) on_look_();
+  }
+
  private:
   bool StillTheDocument();
 
   EdgeFrame frame_;
   bool connected_ = false;
   AccessibleRef document_;
+  std::function<void()> on_look_;
 };
 
 }  // namespace trel::atspi

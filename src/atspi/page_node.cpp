@@ -99,6 +99,7 @@ uia::Result<uia::PropertyValue> NodeReader::Read(int32_t property_id) {
 }
 
 uia::Result<std::vector<PageNode>> ChildrenOf(PageConnection& connection, const PageNode& node) {
+  connection.Looked();
   std::vector<PageNode> out;
   if (node.level == kLastViewLevel) {
     AccessibleRef document = connection.Document();

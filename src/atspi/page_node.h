@@ -22,7 +22,9 @@ struct PageNode {
 class NodeReader {
  public:
   NodeReader(PageConnection& connection, const PageNode& node)
-      : connection_(connection), node_(node) {}
+      : connection_(connection), node_(node) {
+    connection_.Looked();
+  }
   uia::Result<uia::PropertyValue> Read(int32_t property_id);
   uia::Result<AtspiRole> Role();
 

@@ -16,7 +16,6 @@ declare -A KNOWN=(
   [minimized_at_start]="headless Chromium has no window to minimise: the engine's Edge window always answers its visual state as normal"
   [minimized_in_walk]="headless Chromium has no window to minimise: the engine's Edge window always answers its visual state as normal"
   [withheld_dialog_no_address]="Chromium's document always gives its address: the page stands for one with no address by staying at the site's root, which names no item, and the page structure file written at the stop records it (verdicts, trash, boxes and log agree)"
-  [moves_on_by_itself]="the page counts the first item's moves_on_ms from its own load, not from the scenario's start as the simulated page does"
 )
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 BUILD=$(realpath "$1")

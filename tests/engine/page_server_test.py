@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The page server: it says where it listens, serves the page with the model in it for any path
 and the model itself, records a deletion the page reports (and refuses a report that is not one),
-and ends on SIGTERM.
+answers the page's start only once the run has begun, and ends on SIGTERM.
 
     page_server_test.py            (needs openssl)
 """
@@ -12,6 +12,8 @@ import ssl
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import unittest
 import urllib.error
 import urllib.request
@@ -34,7 +36,8 @@ class PageServer(unittest.TestCase):
         cls.record = d + '/record.jsonl'
         cls.server = subprocess.Popen(
             [sys.executable, SERVER, '--model', d + '/model.json', '--cert', d + '/cert.pem',
-             '--key', d + '/key.pem', '--record', cls.record], stdout=subprocess.PIPE, text=True)
+             '--key', d + '/key.pem', '--record', cls.record, '--start-file', d + '/started'],
+            stdout=subprocess.PIPE, text=True)
         word, port = cls.server.stdout.readline().split()
         assert word == 'ready'
         cls.base = 'https://127.0.0.1:%s' % port
@@ -81,6 +84,18 @@ class PageServer(unittest.TestCase):
             self.assertEqual(self.post(bad), 400, bad)
         with open(self.record, encoding='utf-8') as f:
             self.assertEqual([json.loads(x) for x in f], [line])
+
+    def test_start_answered_once_the_run_has_begun(self):
+        answered = []
+        asking = threading.Thread(target=lambda: answered.append(self.get('/__trelbick/start')[0]))
+        asking.start()
+        asking.join(0.5)
+        self.assertEqual(answered, [])  # the page's clock stands
+        open(self.dir.name + '/started', 'w').close()
+        began = time.monotonic()
+        asking.join(5)
+        self.assertEqual(answered, [204])
+        self.assertLess(time.monotonic() - began, 0.5)
 
     def test_zz_ends_on_sigterm(self):
         self.server.send_signal(signal.SIGTERM)

@@ -64,6 +64,13 @@ class ChromiumEngine final : public simcmd::PageEngine {
       return false;
     }
     clock_.Begin();
+    // The page's clock stands until the tool's first look at the page, which its run's start-up
+    // checks make once the preparation box is answered; the simulated page's starts there too.
+    factory_.OnLook([this] {
+      if (run_began_) return;
+      run_began_ = true;
+      processes_.RunBegins();
+    });
     return true;
   }
 
@@ -99,6 +106,7 @@ class ChromiumEngine final : public simcmd::PageEngine {
 
   EngineProcesses processes_;
   atspi::AtspiAutomationFactory factory_;
+  bool run_began_ = false;
   ScenarioClock clock_;
 };
 

@@ -179,7 +179,8 @@ bool EngineProcesses::StartServer(std::string& error) {
     for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{MODEL}", model},
                                       {"{CERT}", folder_ + "/cert.pem"},
                                       {"{KEY}", folder_ + "/key.pem"},
-                                      {"{RECORD}", record_path()}}) {
+                                      {"{RECORD}", record_path()},
+                                      {"{START}", start_path()}}) {
       const auto at = part.find(mark);
       if (at != std::string::npos) part.replace(at, mark.size(), value);
     }
@@ -193,6 +194,10 @@ bool EngineProcesses::StartServer(std::string& error) {
     return false;
   }
   return true;
+}
+
+void EngineProcesses::RunBegins() const {
+  std::ofstream(start_path(), std::ios::binary).flush();
 }
 
 bool EngineProcesses::StartChromium(std::string& error) {

@@ -16,8 +16,8 @@ struct EngineSetup {
   // Where the run's own folder is made (a new folder for every run).
   std::string run_base = "/tmp";
   // The page server's command line: page_server.py with the model, or another server of the same
-  // contract (it prints "ready PORT" once listening). {MODEL}, {CERT}, {KEY} and {RECORD} in it
-  // stand for the run's files.
+  // contract (it prints "ready PORT" once listening). {MODEL}, {CERT}, {KEY}, {RECORD} and
+  // {START} in it stand for the run's files.
   std::vector<std::string> server_command;
   // The page model written to {MODEL}.
   std::string model_json;
@@ -42,6 +42,9 @@ class EngineProcesses {
 
   const std::string& run_folder() const { return folder_; }
   std::string record_path() const { return folder_ + "/record.jsonl"; }
+  // Made when the run has begun: the page's clock starts then (the server answers the page).
+  std::string start_path() const { return folder_ + "/started"; }
+  void RunBegins() const;
   int port() const { return port_; }
   // The process ids of the programs started and still owned.
   std::vector<pid_t> pids() const;

@@ -2,13 +2,16 @@
 """Serves the viewer page made from a scenario on the loopback, over TLS, and records each deletion
 the page carries out.
 
-    page_server.py --model MODEL.json --cert CERT.pem --key KEY.pem --record RECORD.jsonl [--port 0]
+    page_server.py --model MODEL.json --cert CERT.pem --key KEY.pem --record RECORD.jsonl
+                   [--start-file PATH] [--port 0]
 
 Every GET path but those under /__trelbick/ answers the viewer page (the page reads its address
 itself), with the model put into it; /__trelbick/model.json is the model, /__trelbick/viewer.js
 the page's script. A POST of {"trashed": ID, "t_ms": MS, "wall_ms": MS, "address": TEXT} to
 /__trelbick/trashed appends that line to the record (t_ms on the page's clock, wall_ms since the
-epoch). Once listening it prints "ready PORT" and flushes; SIGTERM ends it.
+epoch). A GET of /__trelbick/start is answered once the file given with --start-file exists (the
+run's first look at the page; the page's clock starts then), at once without --start-file.
+Once listening it prints "ready PORT" and flushes; SIGTERM ends it.
 Python 3 standard library only.
 """
 import argparse
@@ -19,6 +22,7 @@ import signal
 import ssl
 import sys
 import threading
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 VIEWER_DIR = os.path.join(HERE, 'viewer')
@@ -30,7 +34,12 @@ def read_file(path):
         return f.read()
 
 
-def make_handler(model_bytes, record_path, record_lock):
+def wait_for(path):
+    while path and not os.path.exists(path):
+        time.sleep(0.002)
+
+
+def make_handler(model_bytes, record_path, record_lock, start_path):
     # The model is put into the page as a script literal; "</" cannot end the script early.
     model_literal = model_bytes.replace(b'</', b'<\\/')
     page = read_file(os.path.join(VIEWER_DIR, 'viewer.html')).replace(MODEL_MARK, model_literal)
@@ -51,6 +60,9 @@ def make_handler(model_bytes, record_path, record_lock):
             path = self.path.split('?', 1)[0]
             if path == '/__trelbick/model.json':
                 self.send_body(200, 'application/json; charset=utf-8', model_bytes)
+            elif path == '/__trelbick/start':
+                wait_for(start_path)
+                self.send_body(204, 'text/plain', b'')
             elif path == '/__trelbick/viewer.js':
                 self.send_body(200, 'text/javascript; charset=utf-8', script)
             elif path.startswith('/__trelbick/') or path == '/favicon.ico':
@@ -90,6 +102,7 @@ def main():
     parser.add_argument('--cert', required=True)
     parser.add_argument('--key', required=True)
     parser.add_argument('--record', required=True)
+    parser.add_argument('--start-file', default='')
     parser.add_argument('--port', type=int, default=0)
     args = parser.parse_args()
 
@@ -99,7 +112,7 @@ def main():
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.cert, args.key)
     server = http.server.ThreadingHTTPServer(
-        ('127.0.0.1', args.port), make_handler(model, args.record, threading.Lock()))
+        ('127.0.0.1', args.port), make_handler(model, args.record, threading.Lock(), args.start_file))
     server.daemon_threads = True
     server.socket = context.wrap_socket(server.socket, server_side=True)
     signal.signal(signal.SIGTERM, lambda *_: threading.Thread(target=server.shutdown).start())

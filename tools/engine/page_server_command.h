@@ -6,7 +6,8 @@
 
 namespace trel::engine {
 
-// python3 page_server.py --model {MODEL} --cert {CERT} --key {KEY} --record {RECORD} --port 0,
+// python3 page_server.py --model {MODEL} --cert {CERT} --key {KEY} --record {RECORD}
+// --start-file {START} --port 0,
 // the server being `script`.
 std::vector<std::string> PageServerCommand(const std::string& script);
 

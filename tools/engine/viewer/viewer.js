@@ -7,8 +7,32 @@ const model = window.TRELBICK_MODEL;
 const ids = model.ids;
 const items = model.items.map((item) => Object.assign({ inTrash: false, shownCount: 0 }, item));
 const browser = model.browser;
-const now = () => performance.now();
-const later = (ms, action) => setTimeout(action, Math.max(0, ms));
+
+// The page's clock stands at the page's start until the server says the run has begun (its first
+// look at the page, see start() below), and runs from there, so that a scenario's times count
+// from where the simulated page's do. What is due meanwhile waits with the clock.
+const clock = { started: false, origin: 0, waiting: [] };
+const now = () => (clock.started ? performance.now() - clock.origin : 0);
+// Runs `action` `ms` from now on the page's clock; the handle stops it (stopLater).
+function later(ms, action) {
+  const handle = { ms: Math.max(0, ms), action, timer: null, stopped: false };
+  if (clock.started) handle.timer = setTimeout(action, handle.ms);
+  else clock.waiting.push(handle);
+  return handle;
+}
+function stopLater(handle) {
+  handle.stopped = true;
+  if (handle.timer !== null) clearTimeout(handle.timer);
+}
+function startClock() {
+  if (clock.started) return;
+  clock.started = true;
+  clock.origin = performance.now();
+  for (const handle of clock.waiting) {
+    if (!handle.stopped) handle.timer = setTimeout(handle.action, handle.ms);
+  }
+  clock.waiting = [];
+}
 
 // The viewer's state, as the simulated page keeps it.
 const page = {
@@ -289,7 +313,7 @@ function moveOn(atMs) {
 // The panel of the item left: it goes now, or its list (with its heading when it stays
 // findable) stays in place this long before the new panel.
 function retirePanel(leaving, forGood) {
-  for (const birth of page.pendingBirths) clearTimeout(birth);  // a panel not yet shown never is
+  for (const birth of page.pendingBirths) stopLater(birth);  // a panel not yet shown never is
   page.pendingBirths = [];
   if (!page.panel || !page.panel.firstChild) return;
   const stays = leaving && !forGood ? leaving.faults.stays_ms : 0;
@@ -482,6 +506,9 @@ function start() {
   }
   page.lastAddress = first;
   show(0, now(), null);
+  // The server answers once the run has begun (at once when no run waits for it); a server that
+  // cannot be asked starts the clock too.
+  fetch('/__trelbick/start', { cache: 'no-store' }).then(startClock, startClock);
 }
 
 if (document.readyState === 'loading') {
