@@ -335,6 +335,15 @@ enum class Moved { Next, LibraryEnd, TimedOut, InfoListLost, LogCancelled };
 struct SeenItems {
   std::string judged_key;          // the address's item key when the item judged last was read
   std::set<std::string> all_keys;  // ... and of every item judged
+  // A panel read as `marks` is one of `item` (known by its date row): by both rows, and a panel
+  // whose file row or date row could not be read (it may be going) by the other row.
+  static bool ReadsAs(const PanelMarks& marks, const PanelMarks& item) {
+    if (item.date.empty()) return false;
+    if (marks.date.empty()) return !marks.file.empty() && item.file == marks.file;
+    return item.date == marks.date &&
+           (item.file == marks.file || item.file.empty() || marks.file.empty());
+  }
+
   // The two items judged last that are still in the library, the later first: a step back
   // shows the one before the item shown, which is one of them.
   bool kept = false;
@@ -359,24 +368,13 @@ struct SeenItems {
 
   // The panel reads as the item kept last or the one before it, the items a step back shows.
   bool ShowsKept(const PanelMarks& marks) const {
-    if (!kept || marks == PanelMarks{}) return false;
-    auto same = [&marks](const PanelMarks& item) {
-      if (item.date.empty()) return false;
-      if (marks.date.empty()) return item.file == marks.file;
-      return item.date == marks.date &&
-             (item.file == marks.file || item.file.empty() || marks.file.empty());
-    };
-    return same(kept_marks) || same(kept_before_marks);
+    return kept && (ReadsAs(marks, kept_marks) || ReadsAs(marks, kept_before_marks));
   }
 
-  // A panel of such an item, by its date row and its file row; a panel whose file row or date row
-  // could not be read (it may be going) is taken for one by the other row.
+  // A panel of such an item, by its date row and its file row.
   bool Lingering(const PanelMarks& marks) const {
-    return std::any_of(lingering.begin(), lingering.end(), [&marks](const PanelMarks& item) {
-      if (marks.date.empty()) return !marks.file.empty() && item.file == marks.file;
-      return item.date == marks.date &&
-             (item.file == marks.file || item.file.empty() || marks.file.empty());
-    });
+    return std::any_of(lingering.begin(), lingering.end(),
+                       [&marks](const PanelMarks& item) { return ReadsAs(marks, item); });
   }
   void AddShownBack(const ShownBack& shown) {
     if (shown.lists.empty()) step_unread = true;
