@@ -28,6 +28,8 @@ class AddressWatch {
   void TakeWholeAddress();
   bool TakesWholeAddress() const { return whole_; }
   const std::optional<std::string>& WholeAddress() const { return whole_read_; }
+  // The whole address as read last; none when the document gave none.
+  const std::optional<std::string>& Address() const { return address_; }
   // How many changes of the address were seen, so far.
   int Changes() const { return changes_; }
 

@@ -598,10 +598,7 @@ class Walk {
     // A page whose address names no item at the start is walked by its panels alone.
     run_.AddressChecks = watch_.Read(w_).has_value();
     // One that names no item still changes as the page moves on, or it stays the same.
-    if (!run_.AddressChecks && uia::uiValueText(run_.elm.elmDocument).has_value()) {
-      watch_.TakeWholeAddress();
-      (void)watch_.Read(w_);
-    }
+    if (!run_.AddressChecks && watch_.Address()) watch_.TakeWholeAddress();
     return Next::GoOn;
   }
 
@@ -738,7 +735,6 @@ class Walk {
   bool located_ = false;         // the next item's info list was located while waiting
   bool stepped_ = false;         // ... after a step back and forth
   bool after_deletion_ = false;  // the item judged last went to the trash
-  // The page's address names no item: the whole address is compared instead.
   SeenItems seen_;
   AddressWatch watch_;
 };

@@ -111,8 +111,8 @@ def main():
     open(args.record, 'a').close()
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.cert, args.key)
-    server = http.server.ThreadingHTTPServer(
-        ('127.0.0.1', args.port), make_handler(model, args.record, threading.Lock(), args.start_file))
+    handler = make_handler(model, args.record, threading.Lock(), args.start_file)
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', args.port), handler)
     server.daemon_threads = True
     server.socket = context.wrap_socket(server.socket, server_side=True)
     signal.signal(signal.SIGTERM, lambda *_: threading.Thread(target=server.shutdown).start())
