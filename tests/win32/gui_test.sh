@@ -49,7 +49,25 @@ wait_box() {  # waits up to 30 s for a message box; prints "title|text"
   done
   echo "(no box)"
 }
-answer() { local xy; xy=$(probe button "$1"); [ -n "$xy" ] && click_at $xy; sleep 0.3; }
+# Presses a message-box button and waits for the box to go. A box that Wine lists as shown may
+# not be on the X screen yet on a busy machine, and a click that lands before it is lost: the
+# button is pressed again while the same box stays, up to five times.
+answer() {
+  local before xy; before=$(probe box)
+  for _ in 1 2 3 4 5; do
+    xy=$(probe button "$1"); [ -z "$xy" ] && break
+    click_at $xy
+    for _ in $(seq 1 10); do [ "$(probe box)" != "$before" ] && { sleep 0.3; return 0; }; sleep 0.2; done
+  done
+  sleep 0.3
+}
+# The value a probe command prints once it settles: the tool's window changes state right after a
+# box goes, so the command is read again for up to 3 s until it prints the expected value.
+settled() {  # settled EXPECTED COMMAND...
+  local expected=$1 got; shift
+  for _ in $(seq 1 15); do got=$("$@"); [ "$got" == "$expected" ] && break; sleep 0.2; done
+  echo "$got"
+}
 no_box() { sleep 1; local b; b=$(probe box); [ -z "$b" ] && echo none || echo "$b"; }
 start_demo() {
   wineserver -k 2>/dev/null; sleep 0.5
@@ -111,7 +129,7 @@ check "status line after the run" "$(state txtMsg)" "処理件数：0029件　�
 log=$(ls "$docs"/Googleフォト処理ログ_*_Test.csv 2>/dev/null | head -1)
 check "log written" "$([ -n "$log" ] && echo yes)" yes
 check "log lines" "$([ -n "$log" ] && wc -l < "$log")" 31
-check "End disabled again" "$(enabled cmdEnd)" 0
+check "End disabled again" "$(settled 0 enabled cmdEnd)" 0
 
 echo "End during a run"
 end_at=$(probe where cmdEnd)  # found before the run: no probe between the start and the press
