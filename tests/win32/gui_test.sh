@@ -51,7 +51,7 @@ wait_box() {  # waits up to 30 s for a message box; prints "title|text"
 }
 # Presses a message-box button and waits for the box to go. A box that Wine lists as shown may
 # not be on the X screen yet on a busy machine, and a click that lands before it is lost: the
-# button is pressed again while the same box stays, up to five times.
+# button is pressed again while the same box (the same window) stays 2 s, five times at most.
 answer() {
   local before xy; before=$(probe box)
   for _ in 1 2 3 4 5; do

@@ -6,6 +6,7 @@
 #include <shellapi.h>
 // clang-format on
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -192,11 +193,13 @@ int main() {
     PrintCenter(GetDlgItem(main_window, kFirstId + static_cast<int>(*id)));
     return 0;
   }
-  if (command == "box") {  // the message box shown: its title and text
+  if (command == "box") {  // the message box shown: its title, its text and its window handle
     HWND box = MessageBoxWindow();
     if (!box) return 1;
     HWND text = GetDlgItem(box, 0xFFFF);
-    std::printf("title=%s\ntext=%s\n", TextOf(box).c_str(), Escape(TextOf(text)).c_str());
+    std::printf("title=%s\ntext=%s\nhandle=%llx\n", TextOf(box).c_str(),
+                Escape(TextOf(text)).c_str(),
+                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(box)));
     return 0;
   }
   if (command == "button") {  // button ID: the centre of that message-box button

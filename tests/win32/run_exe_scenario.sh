@@ -98,8 +98,23 @@ answer_box() {
     esac
   fi
   messages+=("$json, \"answer\": \"$choice\"}")
-  click_at $(probe button "$(button_id "$choice")")
+  press_box_button "$(button_id "$choice")"
   return 0
+}
+# Presses a button of the message box on the screen and waits for that box to go. A box that
+# Wine lists as shown may not be on the X screen yet on a busy machine, and a click that lands
+# before it is lost: while the same box (the same window) stays 2 s, it is pressed again, five
+# times at most. A box shown again after it is a new window, never pressed for the first.
+press_box_button() {
+  local before xy; before=$(probe box | sed -n 's/^handle=//p')
+  for _ in 1 2 3 4 5; do
+    xy=$(probe button "$1"); [ -z "$xy" ] && return 0
+    click_at $xy
+    for _ in $(seq 1 10); do
+      [ "$(probe box | sed -n 's/^handle=//p')" != "$before" ] && return 0
+      sleep 0.2
+    done
+  done
 }
 # Lets the tool work until it is idle: no message box for a while and no run going on. A look that
 # failed (the probe did not finish, or the window did not answer it in time) shows neither the
