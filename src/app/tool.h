@@ -7,6 +7,7 @@
 #include "common/special_folder.h"
 #include "common/text_encoding.h"
 #include "edge/page_ids.h"
+#include "uia/counting_automation.h"
 #include "uia/uia_context.h"
 #include "walk/processing_log.h"
 #include "walk/run_state.h"
@@ -30,7 +31,8 @@ class Tool {
   // `ids`: the page's identifiers, the built-in ones unless a page identifiers file replaced some.
   explicit Tool(const Platform& p, page::PageIds page_ids = {})
       : ids(std::move(page_ids)),
-        uia(p.automation, p.clock, p.pump),
+        counting(p.automation, calls),
+        uia(counting, p.clock, p.pump),
         folders(p.shell, p.window, p.pump),
         log(run, folders, p.clock, p.encoding, p.files),
         walk{uia, run, p.window, log, ids},
@@ -40,6 +42,9 @@ class Tool {
   Tool& operator=(const Tool&) = delete;
 
   page::PageIds ids;
+  // Every call the tool makes through the automation interface, counted.
+  uia::AutomationCalls calls;
+  uia::CountingAutomationFactory counting;
   uia::UiaContext uia;
   RunState run;
   SpecialFolders folders;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "uia/snapshot.h"
+
 namespace trel::sim {
 namespace {
 
@@ -258,8 +260,59 @@ class SimAutomation final : public uia::Automation {
     if (tree_.conditions_fail) return {uia::kEFail, nullptr};
     return {uia::kOk, SimTree::TrueCondition()};
   }
+  // One call, as a cache request is: every element a search of the scope would visit, with what
+  // each would have answered at this moment.
+  Result<uia::SnapshotRef> TakeSnapshot(const ElementRef& root, uia::TreeScope scope) override {
+    tree_.Touch();
+    ++tree_.snapshot_calls;
+    if (Status fault = tree_.TakeFindFault(); fault != uia::kOk) return {fault, nullptr};
+    auto* sim = dynamic_cast<SimElement*>(root.get());
+    if (sim == nullptr) return {uia::kEInvalidArg, nullptr};
+    if (!tree_.Answers(*sim->node())) return {uia::kElementNotAvailable, nullptr};
+    auto snapshot = std::make_shared<uia::Snapshot>();
+    const int32_t s = static_cast<int32_t>(scope);
+    auto add = [&](auto& self, const SimNodeRef& node, int32_t parent, int depth) -> void {
+      tree_.PageRead(*node);
+      const int32_t position = snapshot->Add(Read(node), parent);
+      const bool deeper = depth == 0 ? (s & 6) != 0 : (s & 4) != 0;
+      if (!deeper) return;
+      for (const SimNodeRef& child : node->children) {
+        if (tree_.Present(*child)) self(self, child, position, depth + 1);
+      }
+    };
+    add(add, sim->node(), uia::Snapshot::kNone, 0);
+    return {uia::kOk, snapshot};
+  }
 
  private:
+  uia::SnapshotNode Read(const SimNodeRef& node) {
+    uia::SnapshotNode read;
+    read.element = tree_.Wrap(node);
+    read.name = node->name;
+    const int64_t shown = tree_.ShownUs();
+    if (!tree_.Answers(*node)) {
+      read.name_status = uia::kElementNotAvailable;
+    } else if (shown >= node->blinks_from && shown < node->blinks_until) {
+      read.name_status = uia::kEFail;
+    }
+    read.in_control_view = node->in_control_view;
+    if (!tree_.Answers(*node)) {
+      read.properties_read = false;
+      return read;
+    }
+    read.runtime_id = uia::RuntimeId{42, node->runtime_id};
+    read.properties_read = !node->property_reads_fail;
+    if (!read.properties_read) return read;
+    read.control_type = node->control_type;
+    read.automation_id = node->automation_id;
+    read.class_name = node->class_name;
+    read.enabled = tree_.Enabled(*node);
+    // A disabled button has no default action to invoke, as in Chromium.
+    read.invoke_available = node->invoke_available && read.enabled;
+    if (node->value) read.value = node->value();
+    return read;
+  }
+
   SimTree& tree_;
 };
 

@@ -113,6 +113,7 @@ class SimTree {
   int64_t find_first_calls = 0;
   int64_t find_all_calls = 0;
   int64_t name_reads = 0;
+  int64_t snapshot_calls = 0;
   int64_t nodes_visited = 0;
 
   uia::AutomationFactory& factory() { return *factory_; }

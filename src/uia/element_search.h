@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "uia/criteria.h"
 #include "uia/uia_context.h"
 
 namespace trel::uia {
@@ -12,16 +13,6 @@ namespace trel::uia {
 // Sets up the automation objects once. False when the platform gives no automation object,
 // no desktop element or no walker; nothing else is then usable.
 bool uiInit(UiaContext& ctx);
-
-// What an element is searched by, filled by field name:
-//   {.control_type = kButton, .class_name = "ffq9nc"}
-// A text that is blank and a control type of 0 do not count.
-struct Criteria {
-  std::string name;
-  int32_t control_type = 0;
-  std::string automation_id;
-  std::string class_name;
-};
 
 // Joins the criteria that count with AND, left nested, in the order name, control type,
 // automation id, class name. Null when none counts or the platform makes no condition.
