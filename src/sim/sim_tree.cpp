@@ -285,27 +285,26 @@ class SimAutomation final : public uia::Automation {
   }
 
  private:
+  // The node as a snapshot holds it. A search matches its name, control type, automation id
+  // and class name whether or not it answers; what a read would give is noted beside them.
   uia::SnapshotNode Read(const SimNodeRef& node) {
     uia::SnapshotNode read;
     read.element = tree_.Wrap(node);
     read.name = node->name;
+    read.control_type = node->control_type;
+    read.automation_id = node->automation_id;
+    read.class_name = node->class_name;
+    read.in_control_view = node->in_control_view;
     const int64_t shown = tree_.ShownUs();
-    if (!tree_.Answers(*node)) {
+    const bool answers = tree_.Answers(*node);
+    if (!answers) {
       read.name_status = uia::kElementNotAvailable;
     } else if (shown >= node->blinks_from && shown < node->blinks_until) {
       read.name_status = uia::kEFail;
     }
-    read.in_control_view = node->in_control_view;
-    if (!tree_.Answers(*node)) {
-      read.properties_read = false;
-      return read;
-    }
-    read.runtime_id = uia::RuntimeId{42, node->runtime_id};
-    read.properties_read = !node->property_reads_fail;
+    if (answers) read.runtime_id = uia::RuntimeId{42, node->runtime_id};
+    read.properties_read = answers && !node->property_reads_fail;
     if (!read.properties_read) return read;
-    read.control_type = node->control_type;
-    read.automation_id = node->automation_id;
-    read.class_name = node->class_name;
     read.enabled = tree_.Enabled(*node);
     // A disabled button has no default action to invoke, as in Chromium.
     read.invoke_available = node->invoke_available && read.enabled;

@@ -147,8 +147,8 @@ class Automation {
                                                   const ConditionRef& second) = 0;
   // A condition that every element meets.
   virtual Result<ConditionRef> CreateTrueCondition() = 0;
-  // The elements of `scope` (Children or Subtree) under `root`, the root always first, each with the
-  // properties a look reads (snapshot.h), taken at one moment in as few calls as the platform
+  // The elements of `scope` (Children or Subtree) under `root`, the root always first, each with
+  // the properties a look reads (snapshot.h), taken at one moment in as few calls as the platform
   // allows: by default one search and a read of each property per element; a backend that can
   // fetch a whole subtree in one request does. kElementNotAvailable when the root does not
   // answer.

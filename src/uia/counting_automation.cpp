@@ -89,8 +89,7 @@ class CountingElement final : public Element {
     return Counted(calls_, "CurrentIsEnabled", inner_->CurrentIsEnabled());
   }
   Result<PropertyValue> GetCurrentPropertyValue(int32_t property_id) override {
-    return Counted(calls_, "GetCurrentPropertyValue",
-                   inner_->GetCurrentPropertyValue(property_id));
+    return Counted(calls_, "GetCurrentPropertyValue", inner_->GetCurrentPropertyValue(property_id));
   }
   Result<PatternObjectRef> GetCurrentPattern(int32_t pattern_id) override {
     auto found = Counted(calls_, "GetCurrentPattern", inner_->GetCurrentPattern(pattern_id));
@@ -123,8 +122,8 @@ class CountingWalker final : public TreeWalker {
   CountingWalker(AutomationCalls& calls, TreeWalkerRef inner)
       : calls_(calls), inner_(std::move(inner)) {}
   Result<ElementRef> GetNextSiblingElement(const ElementRef& element) override {
-    auto found = Counted(calls_, "GetNextSiblingElement",
-                         inner_->GetNextSiblingElement(Inner(element)));
+    auto found =
+        Counted(calls_, "GetNextSiblingElement", inner_->GetNextSiblingElement(Inner(element)));
     found.value = Wrap(calls_, std::move(found.value));
     return found;
   }

@@ -43,6 +43,7 @@ bool uiInit(UiaContext& ctx) {
   auto walker = automation.value->ControlViewWalker();
   if (!walker.ok() || !walker.value) return false;
   ctx.Automation = automation.value;
+  ctx.Conditions.clear();
   ctx.elmDesktop = desktop.value;
   ctx.ControlWalker = walker.value;
   ctx.Initialized = true;
@@ -51,6 +52,9 @@ bool uiInit(UiaContext& ctx) {
 
 ConditionRef uiBuildCondition(UiaContext& ctx, const Criteria& criteria) {
   if (!ctx.Automation) return nullptr;
+  const auto key = std::make_tuple(criteria.name, criteria.control_type, criteria.automation_id,
+                                   criteria.class_name);
+  if (auto made = ctx.Conditions.find(key); made != ctx.Conditions.end()) return made->second;
   ConditionRef result;
   auto join = [&](Result<ConditionRef> made) {
     if (!made.ok() || !made.value) return false;
@@ -75,6 +79,7 @@ ConditionRef uiBuildCondition(UiaContext& ctx, const Criteria& criteria) {
   if (Counts(criteria.class_name) &&
       !join(ctx.Automation->CreatePropertyCondition(kClassNamePropertyId, criteria.class_name)))
     return nullptr;
+  if (result) ctx.Conditions.emplace(key, result);
   return result;
 }
 

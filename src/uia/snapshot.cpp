@@ -122,7 +122,10 @@ Result<SnapshotRef> SnapshotByCalls(Automation& automation, const ElementRef& ro
     auto name = element->CurrentName();
     node.name_status = name.status;
     node.name = name.value;
-    if (!node.Answers()) return node;
+    if (!node.Answers()) {
+      node.properties_read = false;
+      return node;
+    }
     auto type = element->CurrentControlType();
     node.properties_read = type.ok();
     node.control_type = type.value;

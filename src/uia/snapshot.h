@@ -22,7 +22,9 @@ struct SnapshotNode {
   // either way.
   Status name_status = kOk;
   std::string name;
-  // False when the element's other properties could not be read (they keep their defaults).
+  // False when the element's other properties could not be read: enabled, Invoke and the Value
+  // keep their defaults; the control type, automation id and class name are still those a search
+  // matches, where the platform gives them.
   bool properties_read = true;
   int32_t control_type = 0;
   RuntimeId runtime_id;

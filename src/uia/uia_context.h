@@ -2,6 +2,9 @@
 #pragma once
 
 #include <chrono>
+#include <map>
+#include <string>
+#include <tuple>
 
 #include "common/clock.h"
 #include "common/event_pump.h"
@@ -20,6 +23,9 @@ struct UiaContext {
   AutomationRef Automation;
   ElementRef elmDesktop;
   TreeWalkerRef ControlWalker;
+  // The conditions made so far, by what they search for (name, control type, automation id,
+  // class name): a condition never changes, so each is made once.
+  std::map<std::tuple<std::string, int32_t, std::string, std::string>, ConditionRef> Conditions;
   // How long the walk waits for the next item to be shown.
   std::chrono::seconds DefaultWait{10};
   bool Initialized = false;

@@ -18,6 +18,10 @@ struct JudgedPanel {
   std::string date_name;
   uia::ElementRef file_row;
   std::string file_name;
+  // The two rows' runtime ids, read once when the page is first checked against them (empty
+  // until then, and when a row gave none).
+  uia::RuntimeId date_row_id;
+  uia::RuntimeId file_row_id;
   // The item key of the page's address when the walk began reading the panel (empty if none).
   std::string key;
   // How many times the address had moved on by itself, with no press of the walk's, by then.

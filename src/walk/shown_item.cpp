@@ -13,37 +13,43 @@ using uia::TreeScope;
 
 namespace {
 
-// The first child of `list` that meets the criteria, and its name, in one look.
-std::string FirstChildName(WalkContext& w, const ElementRef& list, const uia::Criteria& criteria,
-                           ElementRef& row) {
-  row.reset();
-  auto condition = uia::uiBuildCondition(w.uia, criteria);
-  if (!list || !condition) return {};
-  auto found = list->FindFirst(TreeScope::Children, condition);
-  if (!found.ok() || !found.value) return {};
-  row = found.value;
-  auto name = row->CurrentName();
-  return name.ok() ? name.value : std::string();
+// The name of a row of the look as a read would give it; empty when it gives none.
+std::string NameRead(const uia::Snapshot& look, int32_t row) {
+  if (row == uia::Snapshot::kNone || !look.at(row).NameRead()) return {};
+  return look.at(row).name;
 }
 
 }  // namespace
 
-std::vector<uia::RuntimeId> ReadInfoListIds(WalkContext& w) {
-  std::vector<uia::RuntimeId> ids;
+uia::SnapshotRef TakeViewerLook(WalkContext& w) {
   const auto& viewer = w.run.elm.elmViewer;
-  auto condition =
-      uia::uiBuildCondition(w.uia, {.name = w.ids.details_heading, .control_type = uia::kText});
-  if (!viewer || !condition || !w.uia.ControlWalker) return ids;
-  auto headings = viewer->FindAll(TreeScope::Subtree, condition);
-  if (!headings.ok() || !headings.value) return ids;
-  auto count = headings.value->Length();
-  for (int32_t i = 0; count.ok() && i < count.value; ++i) {
-    auto heading = headings.value->GetElement(i);
-    if (!heading.ok() || !heading.value) continue;
-    auto list = w.uia.ControlWalker->GetNextSiblingElement(heading.value);
-    if (!list.ok() || !list.value) continue;
-    auto id = list.value->GetRuntimeId();
-    if (id.ok() && !id.value.empty()) ids.push_back(id.value);
+  if (!viewer || !w.uia.Automation) return nullptr;
+  auto look = w.uia.Automation->TakeSnapshot(viewer, TreeScope::Subtree);
+  return look.ok() ? look.value : nullptr;
+}
+
+std::vector<int32_t> DetailsHeadingsIn(WalkContext& w, const uia::Snapshot& look) {
+  return look.FindAll(0, TreeScope::Descendants,
+                      {.name = w.ids.details_heading, .control_type = uia::kText});
+}
+
+int32_t InfoListAfter(const uia::Snapshot& look, int32_t heading) {
+  if (heading == uia::Snapshot::kNone || !look.at(heading).Answers()) return uia::Snapshot::kNone;
+  return look.NextInControlView(heading);
+}
+
+std::vector<uia::RuntimeId> ReadInfoListIds(WalkContext& w) {
+  const uia::SnapshotRef look = TakeViewerLook(w);
+  return look ? InfoListIdsIn(w, *look) : std::vector<uia::RuntimeId>{};
+}
+
+std::vector<uia::RuntimeId> InfoListIdsIn(WalkContext& w, const uia::Snapshot& look) {
+  std::vector<uia::RuntimeId> ids;
+  for (int32_t heading : DetailsHeadingsIn(w, look)) {
+    const int32_t list = InfoListAfter(look, heading);
+    if (list == uia::Snapshot::kNone) continue;
+    const uia::RuntimeId& id = look.at(list).runtime_id;
+    if (!id.empty()) ids.push_back(id);
   }
   return ids;
 }
@@ -54,20 +60,27 @@ bool HasRuntimeId(const std::vector<uia::RuntimeId>& ids, const uia::RuntimeId& 
 }
 
 PanelMarks ReadPanelMarks(WalkContext& w, const ElementRef& list) {
+  if (!list || !w.uia.Automation) return {};
+  auto look = w.uia.Automation->TakeSnapshot(list, TreeScope::Subtree);
+  if (!look.ok() || !look.value) return {};
+  return PanelMarksIn(w, *look.value, 0);
+}
+
+PanelMarks PanelMarksIn(WalkContext& w, const uia::Snapshot& look, int32_t list) {
   PanelMarks marks;
-  ElementRef row;
-  marks.date = FirstChildName(
-      w, list, {.control_type = uia::kButton, .class_name = w.ids.date_row_class}, row);
+  if (list == uia::Snapshot::kNone || !look.at(list).Answers()) return marks;
+  marks.date = NameRead(
+      look, look.FindFirst(list, TreeScope::Children,
+                           {.control_type = uia::kButton, .class_name = w.ids.date_row_class}));
   // The first detail row is the file row, or the camera row with the file row among the eight
   // rows after it.
-  std::string name = FirstChildName(
-      w, list, {.control_type = uia::kGroup, .class_name = w.ids.detail_row_class}, row);
-  if (Contains(name, w.ids.camera) && w.uia.ControlWalker) {
-    for (int i = 0; i < 8 && row && !Contains(name, w.ids.file_name); ++i) {
-      auto next = w.uia.ControlWalker->GetNextSiblingElement(row);
-      row = next.ok() ? next.value : nullptr;
-      auto read = row ? row->CurrentName() : uia::Result<std::string>{uia::kEFail, {}};
-      name = read.ok() ? read.value : std::string();
+  int32_t row = look.FindFirst(list, TreeScope::Children,
+                               {.control_type = uia::kGroup, .class_name = w.ids.detail_row_class});
+  std::string name = NameRead(look, row);
+  if (Contains(name, w.ids.camera)) {
+    for (int i = 0; i < 8 && row != uia::Snapshot::kNone && !Contains(name, w.ids.file_name); ++i) {
+      row = look.at(row).Answers() ? look.NextInControlView(row) : uia::Snapshot::kNone;
+      name = NameRead(look, row);
     }
   }
   if (Contains(name, w.ids.file_name)) marks.file = name;

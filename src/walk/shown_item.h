@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "uia/automation.h"
+#include "uia/snapshot.h"
 #include "walk/walk_context.h"
 
 namespace trel {
@@ -19,12 +20,25 @@ struct PanelMarks {
   bool operator==(const PanelMarks&) const = default;
 };
 
+// The viewer read at once, in one request: a look at the page. Null when the viewer does not
+// answer.
+uia::SnapshotRef TakeViewerLook(WalkContext& w);
+
+// The "詳細" headings of the look, in document order.
+std::vector<int32_t> DetailsHeadingsIn(WalkContext& w, const uia::Snapshot& look);
+// The info list after a heading of the look (the next element in the control view of one that
+// answers); none otherwise.
+int32_t InfoListAfter(const uia::Snapshot& look, int32_t heading);
+
 // The runtime ids of every info list in the viewer (the element after each "詳細" heading),
 // read once; those that give none are left out.
 std::vector<uia::RuntimeId> ReadInfoListIds(WalkContext& w);
+std::vector<uia::RuntimeId> InfoListIdsIn(WalkContext& w, const uia::Snapshot& look);
 bool HasRuntimeId(const std::vector<uia::RuntimeId>& ids, const uia::RuntimeId& id);
 
-// The date row and the file row of the info list `list`, each read once, with no pause.
+// The date row and the file row of the info list `list`, read at once (one look at the list).
 PanelMarks ReadPanelMarks(WalkContext& w, const uia::ElementRef& list);
+// The same, of the info list at `list` in a look.
+PanelMarks PanelMarksIn(WalkContext& w, const uia::Snapshot& look, int32_t list);
 
 }  // namespace trel

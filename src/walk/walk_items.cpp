@@ -51,31 +51,24 @@ uia::RuntimeId InfoListId(WalkContext& w) {
   return id.ok() ? id.value : uia::RuntimeId{};
 }
 
-bool NameIs(const ElementRef& element, const std::string& name) {
-  if (!element) return false;
-  auto read = element->CurrentName();
-  return read.ok() && read.value == name;
+// The row's runtime id, read once and kept; empty when the row gives none.
+const uia::RuntimeId& RowId(const ElementRef& row, uia::RuntimeId& kept) {
+  if (kept.empty() && row) {
+    auto id = row->GetRuntimeId();
+    if (id.ok()) kept = id.value;
+  }
+  return kept;
 }
 
-// How many "詳細" headings the viewer shows, read once and at once (-1: it does not answer);
-// `only` is the heading when there is exactly one.
-int32_t DetailsHeadings(WalkContext& w, ElementRef& only) {
-  only.reset();
-  const auto& viewer = w.run.elm.elmViewer;
-  if (!viewer) return -1;
-  auto condition =
-      uia::uiBuildCondition(w.uia, {.name = w.ids.details_heading, .control_type = uia::kText});
-  if (!condition) return -1;
-  auto headings = viewer->FindAll(TreeScope::Subtree, condition);
-  if (!headings.ok() || !headings.value) return -1;
-  auto count = headings.value->Length();
-  if (!count.ok()) return -1;
-  if (count.value == 1) {
-    auto heading = headings.value->GetElement(0);
-    if (!heading.ok() || !heading.value) return -1;
-    only = heading.value;
-  }
-  return count.value;
+// The element with this runtime id answers a Name read in the look, and its name is `name`.
+bool NameIs(const uia::Snapshot& look, const uia::RuntimeId& id, const std::string& name) {
+  const int32_t at = look.WithRuntimeId(id);
+  return at != uia::Snapshot::kNone && look.at(at).NameRead() && look.at(at).name == name;
+}
+
+// How many "詳細" headings a look at the viewer holds (-1: the viewer does not answer).
+int32_t HeadingCount(WalkContext& w, const uia::Snapshot* look) {
+  return look ? static_cast<int32_t>(DetailsHeadingsIn(w, *look).size()) : -1;
 }
 
 // What the page, read now, shows of the panel that was judged.
@@ -85,26 +78,32 @@ enum class PanelShown {
   Nothing,  // no "詳細" heading and the judged list does not answer: the page shows no panel
 };
 
-// Reads the page's panel at once, every read made once with no pause, so that the page has no
-// time to change before the press that follows: the judged info list answers, it is the one
-// info list of the viewer (the element after the one "詳細" heading there), and its date row
-// and file row read as they were judged.
+// Reads the page's panel in one look, so that the page has no time to change before the press
+// that follows: the judged info list answers, it is the one info list of the viewer (the element
+// after the one "詳細" heading there), and its date row and file row read as they were judged.
 PanelShown ReadPanelShown(WalkContext& w) {
-  auto& ctx = w.uia;
   const auto& elm = w.run.elm;
-  const JudgedPanel& judged = w.run.Judged;
+  JudgedPanel& judged = w.run.Judged;
   if (judged.list_id.empty() || !judged.date_row || !judged.file_row) return PanelShown::Other;
-  const bool answers = elm.elmInfoList && elm.elmInfoList->CurrentName().ok();
-  ElementRef heading;
-  const int32_t headings = DetailsHeadings(w, heading);
+  const uia::RuntimeId& date_id = RowId(judged.date_row, judged.date_row_id);
+  const uia::RuntimeId& file_id = RowId(judged.file_row, judged.file_row_id);
+  const uia::SnapshotRef look = TakeViewerLook(w);
+  bool answers = false;
+  if (look) {
+    const int32_t list = look->WithRuntimeId(judged.list_id);
+    answers = list != uia::Snapshot::kNone && look->at(list).NameRead();
+  } else {
+    // The viewer does not answer: whether the list still does is asked of the list itself.
+    answers = elm.elmInfoList && elm.elmInfoList->CurrentName().ok();
+  }
+  const int32_t headings = HeadingCount(w, look.get());
   if (!answers) return headings <= 0 ? PanelShown::Nothing : PanelShown::Other;
-  if (headings != 1 || !ctx.ControlWalker) return PanelShown::Other;
-  auto shown = ctx.ControlWalker->GetNextSiblingElement(heading);
-  if (!shown.ok() || !shown.value) return PanelShown::Other;
-  auto shown_id = shown.value->GetRuntimeId();
-  if (!shown_id.ok() || !uia::SameRuntimeId(shown_id.value, judged.list_id))
+  if (headings != 1) return PanelShown::Other;
+  const int32_t shown = InfoListAfter(*look, DetailsHeadingsIn(w, *look).front());
+  if (shown == uia::Snapshot::kNone ||
+      !uia::SameRuntimeId(look->at(shown).runtime_id, judged.list_id))
     return PanelShown::Other;
-  if (!NameIs(judged.date_row, judged.date_name) || !NameIs(judged.file_row, judged.file_name))
+  if (!NameIs(*look, date_id, judged.date_name) || !NameIs(*look, file_id, judged.file_name))
     return PanelShown::Other;
   return PanelShown::Judged;
 }
@@ -272,26 +271,22 @@ bool NextButtonActs(WalkContext& w) {
          pattern;
 }
 
-// The marks of the panel after the first "詳細" heading of the viewer, read at once.
-PanelMarks MarksOfPanelShown(WalkContext& w) {
-  auto& ctx = w.uia;
-  const auto& viewer = w.run.elm.elmViewer;
-  auto condition =
-      uia::uiBuildCondition(ctx, {.name = w.ids.details_heading, .control_type = uia::kText});
-  if (!viewer || !condition || !ctx.ControlWalker) return {};
-  auto heading = viewer->FindFirst(TreeScope::Subtree, condition);
-  if (!heading.ok() || !heading.value) return {};
-  auto list = ctx.ControlWalker->GetNextSiblingElement(heading.value);
-  if (!list.ok() || !list.value) return {};
-  return ReadPanelMarks(w, list.value);
-}
-
 // What a step back and forth showed while it was stepped back: the marks of the panel found
 // first, and every info list then in the viewer.
 struct ShownBack {
   PanelMarks marks;
   std::vector<uia::RuntimeId> lists;
 };
+
+// The marks of the panel after the first "詳細" heading of the viewer, and every info list
+// then in the viewer, in one look.
+ShownBack ReadShownBack(WalkContext& w) {
+  const uia::SnapshotRef look = TakeViewerLook(w);
+  if (!look) return {};
+  const std::vector<int32_t> headings = DetailsHeadingsIn(w, *look);
+  const int32_t first = headings.empty() ? uia::Snapshot::kNone : headings.front();
+  return {PanelMarksIn(w, *look, InfoListAfter(*look, first)), InfoListIdsIn(w, *look)};
+}
 
 // Finds the element after the info panel's "詳細" heading, stepping back and forth once when it
 // is missing; `stepped` tells whether it did, and `shown_back`, when given, gets what the page
@@ -317,7 +312,7 @@ Located Locate(WalkContext& w, bool& stepped, ShownBack* shown_back, AddressWatc
     if (watch) watch->Pressed();
     stepped = true;
     ctx.clock.Sleep(200ms);
-    if (shown_back) *shown_back = {MarksOfPanelShown(w), ReadInfoListIds(w)};
+    if (shown_back) *shown_back = ReadShownBack(w);
     // The address read while stepped back takes in the step's first change as it comes.
     if (watch && w.run.AddressChecks) (void)watch->Read(w);
     if (!uia::uiPress(ctx, elm.elmNextButton)) return Located::Failed;
@@ -443,8 +438,8 @@ class NextItemWait {
     }
     // An old panel still beside the new one: the page has not settled on one item yet. The
     // search finds the old panel first; the walk waits for it to go.
-    ElementRef heading;
-    const int32_t headings = DetailsHeadings(w, heading);
+    const uia::SnapshotRef look = TakeViewerLook(w);
+    const int32_t headings = HeadingCount(w, look.get());
     waiting_on = headings > 1 ? elm.elmInfoList : nullptr;
     if (headings != 1) return std::nullopt;
     const uia::RuntimeId id = InfoListId(w);

@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include <iomanip>
 #include <sstream>
 
 #include "common/form_layout.h"
@@ -12,7 +13,8 @@ std::string Report(sim::SimWindow& w, const RunState* run, const std::vector<std
                    const std::vector<std::string>& logs, const std::vector<std::string>& page_dumps,
                    const std::vector<sim::ScriptedAnswer>& unused_answers,
                    const std::vector<ReportedVerdict>& verdicts,
-                   const std::optional<std::string>& unused_end) {
+                   const std::optional<std::string>& unused_end,
+                   const uia::AutomationCalls* calls) {
   std::ostringstream r;
   r << "{\n  \"messages\": [";
   for (std::size_t i = 0; i < w.boxes.size(); ++i) {
@@ -56,6 +58,9 @@ std::string Report(sim::SimWindow& w, const RunState* run, const std::vector<std
     r << "}";
   }
   r << "],";
+  if (calls)
+    r << "\n  \"automation_calls\": " << AutomationCallsJson(*calls, run ? run->ProcessedCount : 0)
+      << ",";
   if (unused_end) r << "\n  \"unused_end\": " << JsonQuote(*unused_end) << ",";
   r << "\n  \"controls\": {";
   bool first = true;
@@ -72,6 +77,21 @@ std::string Report(sim::SimWindow& w, const RunState* run, const std::vector<std
   const Ctl focus = w.Focus();
   r << "\n  },\n  \"focus\": " << JsonQuote(focus == Ctl::None ? "" : LayoutOf(focus).name)
     << "\n}\n";
+  return r.str();
+}
+
+std::string AutomationCallsJson(const uia::AutomationCalls& calls, int64_t items) {
+  std::ostringstream r;
+  const double per_item =
+      static_cast<double>(calls.total) / static_cast<double>(items > 0 ? items : 1);
+  r << "{\"total\": " << calls.total << ", \"per_item\": " << std::fixed << std::setprecision(1)
+    << per_item << ", \"by_kind\": {";
+  bool first = true;
+  for (const auto& [kind, count] : calls.by_kind) {
+    r << (first ? "" : ", ") << JsonQuote(kind) << ": " << count;
+    first = false;
+  }
+  r << "}}";
   return r.str();
 }
 

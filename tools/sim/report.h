@@ -8,6 +8,7 @@
 
 #include "sim/sim_edge.h"
 #include "sim/sim_window.h"
+#include "uia/counting_automation.h"
 #include "walk/run_state.h"
 
 namespace trel::simcmd {
@@ -20,13 +21,19 @@ struct ReportedVerdict {
 };
 
 // `run` may be null (the tool never started). `unused_end` says when End was to be pressed, if it
-// never was (the key is left out otherwise).
+// never was (the key is left out otherwise). `calls`, when given, are the calls the tool made
+// through the automation interface.
 std::string Report(sim::SimWindow& window, const RunState* run,
                    const std::vector<std::string>& trashed,
                    const std::vector<sim::TrashPress>& presses,
                    const std::vector<std::string>& logs, const std::vector<std::string>& page_dumps,
                    const std::vector<sim::ScriptedAnswer>& unused_answers = {},
                    const std::vector<ReportedVerdict>& verdicts = {},
-                   const std::optional<std::string>& unused_end = std::nullopt);
+                   const std::optional<std::string>& unused_end = std::nullopt,
+                   const uia::AutomationCalls* calls = nullptr);
+
+// The calls as the report gives them: {"total": N, "per_item": X, "by_kind": {...}}, per item
+// over the items processed (the total when none was).
+std::string AutomationCallsJson(const uia::AutomationCalls& calls, int64_t items);
 
 }  // namespace trel::simcmd

@@ -369,7 +369,7 @@ std::optional<std::string> ScenarioRun::UnusedEnd() const {
 
 std::string ScenarioRun::Report() {
   return simcmd::Report(world_.window, &tool_->run, Trashed(), TrashPresses(), files_->written,
-                        files_->created, UnusedAnswers(), verdicts_, UnusedEnd());
+                        files_->created, UnusedAnswers(), verdicts_, UnusedEnd(), &tool_->calls);
 }
 
 }  // namespace trel::simcmd
