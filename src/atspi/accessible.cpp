@@ -1,6 +1,7 @@
 #include "atspi/accessible.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "atspi/atspi_status.h"
 
@@ -20,8 +21,16 @@ uia::Result<AtspiRole> RoleOf(AtspiAccessible* accessible) {
 }
 
 uia::Result<std::string> NameOf(AtspiAccessible* accessible) {
+  auto name = NameRead(accessible);
+  // A node that is gone answers an empty name (with role "invalid"), so only an empty name needs
+  // the role to tell a gone node from one that has no name.
+  if (!name.ok() || !name.value.empty()) return name;
   auto role = RoleOf(accessible);
   if (!role.ok()) return {role.status, {}};
+  return name;
+}
+
+uia::Result<std::string> NameRead(AtspiAccessible* accessible) {
   GErrorOwner error;
   std::string name = TakeString(atspi_accessible_get_name(accessible, error.out()));
   if (error) return {StatusOfError(error.get()), {}};
@@ -68,15 +77,17 @@ uia::Result<std::string> DocumentAttribute(AtspiAccessible* accessible, const ch
 }
 
 uia::Result<std::string> FirstActionName(AtspiAccessible* accessible) {
+  // Asked straight away: the bridge answers an empty name for an index past the actions, and
+  // the interfaces (one more call the first time an accessible is asked) matter only when the
+  // node has no Action interface, which the question then fails for.
+  GErrorOwner error;
+  std::string name =
+      TakeString(atspi_action_get_action_name(ATSPI_ACTION(accessible), 0, error.out()));
+  if (!error) return {uia::kOk, std::move(name)};
+  if (StatusOfError(error.get()) == kGone) return {kGone, {}};
   GRef<AtspiAction> action(atspi_accessible_get_action_iface(accessible));
   if (!action) return {uia::kOk, {}};
-  GErrorOwner error;
-  const gint count = atspi_action_get_n_actions(action.get(), error.out());
-  if (error) return {StatusOfError(error.get()), {}};
-  if (count <= 0) return {uia::kOk, {}};
-  std::string name = TakeString(atspi_action_get_action_name(action.get(), 0, error.out()));
-  if (error) return {StatusOfError(error.get()), {}};
-  return {uia::kOk, std::move(name)};
+  return {StatusOfError(error.get()), {}};
 }
 
 uia::Status DoFirstAction(AtspiAccessible* accessible) {
@@ -90,7 +101,64 @@ uia::Status DoFirstAction(AtspiAccessible* accessible) {
   return done ? uia::kOk : uia::kEFail;
 }
 
+namespace {
+
+// A rule every node meets: the Collection interface then lists a node's children in one call.
+AtspiMatchRule* EveryNode() {
+  static const GRef<AtspiMatchRule> rule = [] {
+    GRef<AtspiStateSet> no_states(atspi_state_set_new(nullptr));
+    return GRef<AtspiMatchRule>(atspi_match_rule_new(
+        no_states.get(), ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL, nullptr,
+        ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL, FALSE));
+  }();
+  return rule.get();
+}
+
+// The nodes below `accessible` (its children only, unless `traverse`) that meet `rule`, in tree
+// order, in one call of the Collection interface; none when the node does not offer it.
+std::optional<uia::Result<std::vector<AccessibleRef>>> Matches(AtspiAccessible* accessible,
+                                                               AtspiMatchRule* rule,
+                                                               bool traverse) {
+  GErrorOwner error;
+  GArray* found = atspi_collection_get_matches(ATSPI_COLLECTION(accessible), rule,
+                                               ATSPI_Collection_SORT_ORDER_CANONICAL, 0,
+                                               traverse ? TRUE : FALSE, error.out());
+  std::vector<AccessibleRef> out;
+  if (found) {
+    for (guint i = 0; i < found->len; ++i) {
+      // The array holds one reference to each accessible, taken over here.
+      AccessibleRef child(g_array_index(found, AtspiAccessible*, i));
+      if (child) out.push_back(std::move(child));
+    }
+    g_array_free(found, TRUE);
+  }
+  if (!error) return uia::Result<std::vector<AccessibleRef>>{uia::kOk, std::move(out)};
+  if (StatusOfError(error.get()) == kGone)
+    return uia::Result<std::vector<AccessibleRef>>{kGone, {}};
+  return std::nullopt;
+}
+
+}  // namespace
+
 uia::Result<std::vector<AccessibleRef>> ChildrenOf(AtspiAccessible* accessible) {
+  if (auto listed = Matches(accessible, EveryNode(), false)) return std::move(*listed);
+  return ChildrenOneByOne(accessible);
+}
+
+std::optional<uia::Result<std::vector<AccessibleRef>>> BelowWithRoles(
+    AtspiAccessible* accessible, const std::vector<AtspiRole>& roles, bool traverse) {
+  if (roles.empty()) return uia::Result<std::vector<AccessibleRef>>{uia::kOk, {}};
+  GArray* wanted = g_array_new(FALSE, FALSE, sizeof(AtspiRole));
+  for (AtspiRole role : roles) g_array_append_val(wanted, role);
+  GRef<AtspiStateSet> no_states(atspi_state_set_new(nullptr));
+  GRef<AtspiMatchRule> rule(atspi_match_rule_new(
+      no_states.get(), ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL, wanted,
+      ATSPI_Collection_MATCH_ANY, nullptr, ATSPI_Collection_MATCH_ALL, FALSE));
+  g_array_free(wanted, TRUE);
+  return Matches(accessible, rule.get(), traverse);
+}
+
+uia::Result<std::vector<AccessibleRef>> ChildrenOneByOne(AtspiAccessible* accessible) {
   std::vector<AccessibleRef> out;
   GErrorOwner error;
   const gint count = atspi_accessible_get_child_count(accessible, error.out());

@@ -5,6 +5,7 @@
 #include <atspi/atspi.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,11 @@ using AccessibleRef = GRef<AtspiAccessible>;
 // The role; kElementNotAvailable once the node is gone (the browser first answers role "invalid"
 // and state DEFUNCT for a while, then every call fails).
 uia::Result<AtspiRole> RoleOf(AtspiAccessible* accessible);
-// The name, after a role read that confirms the node is still there.
+// The name; kElementNotAvailable once the node is gone (an empty name is confirmed by a role
+// read, the only name a gone node answers).
 uia::Result<std::string> NameOf(AtspiAccessible* accessible);
+// The name alone, for a node whose role was just read: a gone node's is empty.
+uia::Result<std::string> NameRead(AtspiAccessible* accessible);
 // The object attributes (Chromium gives a page element's HTML class and id as "class" and "id").
 uia::Result<std::map<std::string, std::string>> AttributesOf(AtspiAccessible* accessible);
 // Enabled and sensitive, both.
@@ -30,7 +34,15 @@ uia::Result<std::string> DocumentAttribute(AtspiAccessible* accessible, const ch
 uia::Result<std::string> FirstActionName(AtspiAccessible* accessible);
 // Runs the first action.
 uia::Status DoFirstAction(AtspiAccessible* accessible);
+// The children in tree order, in one call where the node offers the Collection interface (every
+// node of Chromium's does), else a count and one call a child.
 uia::Result<std::vector<AccessibleRef>> ChildrenOf(AtspiAccessible* accessible);
+// The nodes below the accessible (its children only, unless `traverse`) whose role is one of
+// `roles`, in tree order, in one call; none when the node does not offer the Collection interface.
+std::optional<uia::Result<std::vector<AccessibleRef>>> BelowWithRoles(
+    AtspiAccessible* accessible, const std::vector<AtspiRole>& roles, bool traverse);
+// The children by count and index, one call a child.
+uia::Result<std::vector<AccessibleRef>> ChildrenOneByOne(AtspiAccessible* accessible);
 uia::Result<AccessibleRef> ParentOf(AtspiAccessible* accessible);
 uia::Result<int32_t> IndexInParent(AtspiAccessible* accessible);
 // The number at the end of the object's D-Bus path (/org/a11y/atspi/accessible/1471): the browser

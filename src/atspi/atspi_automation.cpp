@@ -1,10 +1,17 @@
 #include "atspi/atspi_automation.h"
 
+#include <optional>
+#include <vector>
+
 #include "atspi/atspi_element.h"
 #include "atspi/property_condition.h"
 
 namespace trel::atspi {
 namespace {
+
+bool Has(uia::TreeScope scope, uia::TreeScope part) {
+  return (static_cast<int32_t>(scope) & static_cast<int32_t>(part)) != 0;
+}
 
 class ControlViewWalker final : public uia::TreeWalker {
  public:
@@ -47,6 +54,46 @@ uia::Result<uia::ConditionRef> AtspiAutomation::CreateAndCondition(
 
 uia::Result<uia::ConditionRef> AtspiAutomation::CreateTrueCondition() {
   return {uia::kOk, std::make_shared<TrueCondition>()};
+}
+
+uia::Result<uia::SnapshotRef> AtspiAutomation::TakeSnapshot(const uia::ElementRef& root,
+                                                            uia::TreeScope scope) {
+  auto* own = dynamic_cast<AtspiElement*>(root.get());
+  if (!own) return {uia::kEInvalidArg, nullptr};
+  auto snapshot = std::make_shared<uia::Snapshot>();
+  // Beside the snapshot: each position's node and the role read of it, for its children.
+  std::vector<PageNode> nodes;
+  std::vector<std::optional<AtspiRole>> roles;
+  auto add = [&](const PageNode& node, int32_t parent,
+                 const std::function<std::optional<AtspiRole>()>& parent_role) {
+    WholeNode whole = ReadWhole(*connection_, node, parent_role);
+    whole.read.element = std::make_shared<AtspiElement>(connection_, node);
+    const int32_t position = snapshot->Add(std::move(whole.read), parent);
+    nodes.push_back(node);
+    roles.push_back(whole.role);
+    return position;
+  };
+  const PageNode& top = own->node();
+  add(top, uia::Snapshot::kNone, [&]() -> std::optional<AtspiRole> {
+    if (top.level != kAccessibleLevel) return std::nullopt;
+    return ParentRole(top.accessible.get());
+  });
+  if (!snapshot->at(0).Answers()) return {uia::kElementNotAvailable, nullptr};
+  const bool deep = Has(scope, uia::TreeScope::Descendants);
+  if (!deep && !Has(scope, uia::TreeScope::Children)) return {uia::kOk, snapshot};
+  // Depth first, in tree order, down to the depth a search goes.
+  auto add_children = [&](auto& self, int32_t parent, int depth) -> void {
+    auto children = ChildrenOf(*connection_, nodes[static_cast<std::size_t>(parent)]);
+    if (!children.ok()) return;
+    const std::optional<AtspiRole> parent_role = roles[static_cast<std::size_t>(parent)];
+    for (const PageNode& child : children.value) {
+      const int32_t position = add(child, parent, [&] { return parent_role; });
+      if (deep && depth < kSearchDepth && snapshot->at(position).Answers())
+        self(self, position, depth + 1);
+    }
+  };
+  add_children(add_children, 0, 0);
+  return {uia::kOk, snapshot};
 }
 
 uia::Result<uia::AutomationRef> AtspiAutomationFactory::Create() {

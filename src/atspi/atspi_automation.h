@@ -26,6 +26,9 @@ class AtspiAutomation final : public uia::Automation {
   uia::Result<uia::ConditionRef> CreateAndCondition(const uia::ConditionRef& first,
                                                     const uia::ConditionRef& second) override;
   uia::Result<uia::ConditionRef> CreateTrueCondition() override;
+  // Each property of each node read once (page_node.h), a node's children in one call.
+  uia::Result<uia::SnapshotRef> TakeSnapshot(const uia::ElementRef& root,
+                                             uia::TreeScope scope) override;
 
  private:
   std::shared_ptr<PageConnection> connection_;

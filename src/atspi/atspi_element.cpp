@@ -1,6 +1,7 @@
 #include "atspi/atspi_element.h"
 
 #include "atspi/property_condition.h"
+#include "atspi/role_control_type.h"
 
 namespace trel::atspi {
 namespace {
@@ -17,12 +18,42 @@ class ActionInvoke final : public uia::InvokePattern, public uia::PatternObject 
   AccessibleRef accessible_;
 };
 
+// The roles a search's control type allows, when it asks for one other than Pane (the type of
+// every role without a closer one): the page can then pick the nodes of those roles itself.
+std::optional<std::vector<AtspiRole>> RolesSearched(
+    const std::vector<const PropertyCondition*>& conditions) {
+  for (const PropertyCondition* condition : conditions) {
+    if (condition->property_id() != uia::kControlTypePropertyId) continue;
+    const auto* type = std::get_if<int32_t>(&condition->value());
+    if (!type || *type == uia::kPane) return std::nullopt;
+    return RolesOfControlType(*type);
+  }
+  return std::nullopt;
+}
+
 // Looks through the tree below a node in tree order, keeping the nodes that meet the conditions.
 class TreeSearch {
  public:
   TreeSearch(PageConnection& connection, const std::vector<const PropertyCondition*>& conditions,
              bool first_only)
-      : connection_(connection), conditions_(conditions), first_only_(first_only) {}
+      : connection_(connection),
+        conditions_(conditions),
+        first_only_(first_only),
+        roles_(RolesSearched(conditions)) {}
+
+  // The page's nodes below `node` (its children only, unless `traverse`) of the roles searched
+  // for, in tree order, picked by the page in one call: only they can match. None when the
+  // search names no such roles or `node` is no page node that can pick them.
+  std::optional<uia::Result<std::vector<PageNode>>> Picked(const PageNode& node, bool traverse) {
+    if (!roles_ || node.level != kAccessibleLevel) return std::nullopt;
+    connection_.Looked();
+    auto picked = BelowWithRoles(node.accessible.get(), *roles_, traverse);
+    if (!picked) return std::nullopt;
+    uia::Result<std::vector<PageNode>> out{picked->status, {}};
+    for (AccessibleRef& match : picked->value)
+      out.value.push_back({kAccessibleLevel, std::move(match)});
+    return out;
+  }
 
   bool done() const { return first_only_ && !found.empty(); }
 
@@ -35,7 +66,16 @@ class TreeSearch {
 
   // Visits the descendants of `node`, depth first.
   void Below(const PageNode& node, int depth) {
-    if (depth > 200) return;
+    if (depth > kSearchDepth) return;
+    // (The page's pick goes to any depth; its tree is far shallower than the limit.)
+    if (auto picked = Picked(node, true)) {
+      if (!picked->ok()) return;
+      for (const PageNode& match : picked->value) {
+        Visit(match);
+        if (done()) return;
+      }
+      return;
+    }
     auto children = ChildrenOf(connection_, node);
     if (!children.ok()) return;
     for (const PageNode& child : children.value) {
@@ -52,6 +92,7 @@ class TreeSearch {
   PageConnection& connection_;
   const std::vector<const PropertyCondition*>& conditions_;
   bool first_only_;
+  std::optional<std::vector<AtspiRole>> roles_;
 };
 
 bool Has(uia::TreeScope scope, uia::TreeScope part) {
@@ -76,7 +117,8 @@ uia::Result<std::vector<PageNode>> AtspiElement::Find(uia::TreeScope scope,
   if (!search.done() && Has(scope, uia::TreeScope::Descendants)) {
     search.Below(node_, 0);
   } else if (!search.done() && Has(scope, uia::TreeScope::Children)) {
-    auto children = ChildrenOf(*connection_, node_);
+    auto picked = search.Picked(node_, false);
+    auto children = picked ? std::move(*picked) : ChildrenOf(*connection_, node_);
     if (!children.ok()) return {children.status, {}};
     for (const PageNode& child : children.value) {
       search.Visit(child);

@@ -1,5 +1,7 @@
 #include "atspi/page_node.h"
 
+#include <cstring>
+
 #include "atspi/role_control_type.h"
 
 namespace trel::atspi {
@@ -16,6 +18,23 @@ bool NamesFromText(AtspiRole role) {
   return role == ATSPI_ROLE_PUSH_BUTTON || role == ATSPI_ROLE_HEADING || role == ATSPI_ROLE_LINK ||
          role == ATSPI_ROLE_LIST_ITEM || role == ATSPI_ROLE_STATIC ||
          role == ATSPI_ROLE_TOGGLE_BUTTON || role == ATSPI_ROLE_MENU_ITEM;
+}
+
+// Reads whether a section whose role was just read is shown: it has a role of its own or a name.
+// A node gone since then answers neither, as a nameless section does.
+bool ReadsAsNamedSection(AtspiAccessible* accessible) {
+  auto attributes = AttributesOf(accessible);
+  if (attributes.ok() && attributes.value.count("xml-roles") > 0) return true;
+  auto name = NameRead(accessible);
+  return name.ok() && !name.value.empty();
+}
+
+// The same node: libatspi keeps one object a path, and the path names the node.
+bool SameObject(AtspiAccessible* a, AtspiAccessible* b) {
+  if (a == b) return true;
+  const char* pa = ATSPI_OBJECT(a)->path;
+  const char* pb = ATSPI_OBJECT(b)->path;
+  return pa && pb && std::strcmp(pa, pb) == 0 && ATSPI_OBJECT(a)->app == ATSPI_OBJECT(b)->app;
 }
 
 }  // namespace
@@ -69,17 +88,17 @@ uia::Result<uia::PropertyValue> NodeReader::ReadFrame(int32_t property_id) {
 uia::Result<uia::PropertyValue> NodeReader::Read(int32_t property_id) {
   if (node_.level != kAccessibleLevel) return ReadFrame(property_id);
   AtspiAccessible* accessible = node_.accessible.get();
-  auto role = Role();
-  if (!role.ok()) return {role.status, {}};
-  const bool document = connection_.IsDocument(accessible);
   auto text = [](uia::Result<std::string> r) {
     return uia::Result<uia::PropertyValue>{r.status, std::move(r.value)};
   };
+  // The name tells by itself whether the node is still there, unless it is empty.
+  if (property_id == uia::kNamePropertyId) return text(NameOf(accessible));
+  auto role = Role();
+  if (!role.ok()) return {role.status, {}};
+  const bool document = connection_.IsDocument(accessible);
   switch (property_id) {
     case uia::kControlTypePropertyId:
       return {uia::kOk, ControlTypeOfRole(role.value)};
-    case uia::kNamePropertyId:
-      return text(NameOf(accessible));
     case uia::kClassNamePropertyId:
       if (document) return {uia::kOk, std::string()};
       return text(Attribute("class"));
@@ -116,42 +135,151 @@ uia::Result<std::vector<PageNode>> ChildrenOf(PageConnection& connection, const 
   return {uia::kOk, std::move(out)};
 }
 
+bool ShownInControlView(AtspiRole role,
+                        const std::function<std::optional<AtspiRole>()>& parent_role,
+                        const std::function<bool()>& named_section) {
+  if (IsTextRole(role)) {
+    const std::optional<AtspiRole> parent = parent_role();
+    return !(parent && NamesFromText(*parent));
+  }
+  if (role != ATSPI_ROLE_SECTION) return true;
+  return named_section();
+}
+
+std::optional<AtspiRole> ParentRole(AtspiAccessible* accessible) {
+  auto parent = ParentOf(accessible);
+  if (!parent.ok() || !parent.value) return std::nullopt;
+  auto role = RoleOf(parent.value.get());
+  if (!role.ok()) return std::nullopt;
+  return role.value;
+}
+
 bool InControlView(PageConnection& connection, const PageNode& node) {
   if (node.level != kAccessibleLevel) return true;
   NodeReader reader(connection, node);
   auto role = reader.Role();
   if (!role.ok()) return false;
-  if (IsTextRole(role.value)) {
-    auto parent = ParentOf(node.accessible.get());
-    if (!parent.ok() || !parent.value) return true;
-    auto parent_role = RoleOf(parent.value.get());
-    return !(parent_role.ok() && NamesFromText(parent_role.value));
-  }
-  if (role.value != ATSPI_ROLE_SECTION) return true;
-  auto attributes = AttributesOf(node.accessible.get());
-  auto name = NameOf(node.accessible.get());
-  const bool has_role = attributes.ok() && attributes.value.count("xml-roles") > 0;
-  return has_role || (name.ok() && !name.value.empty());
+  AtspiAccessible* accessible = node.accessible.get();
+  return ShownInControlView(
+      role.value, [&] { return ParentRole(accessible); },
+      [&] { return ReadsAsNamedSection(accessible); });
 }
 
 uia::Result<std::optional<PageNode>> NextInControlView(PageConnection& connection,
                                                        const PageNode& node) {
+  connection.Looked();
   if (node.level != kAccessibleLevel || connection.IsDocument(node.accessible.get()))
     return {uia::kOk, std::nullopt};
-  auto role = RoleOf(node.accessible.get());
+  AtspiAccessible* accessible = node.accessible.get();
+  auto role = RoleOf(accessible);
   if (!role.ok()) return {role.status, std::nullopt};
-  auto parent = ParentOf(node.accessible.get());
+  auto parent = ParentOf(accessible);
   if (!parent.ok()) return {parent.status, std::nullopt};
-  auto index = IndexInParent(node.accessible.get());
-  if (!index.ok()) return {index.status, std::nullopt};
-  if (!parent.value || index.value < 0) return {uia::kOk, std::nullopt};
+  if (!parent.value) return {uia::kOk, std::nullopt};
+  // The siblings come in one call, and the node is found among them by its object: its index is
+  // asked only when the list no longer holds it.
   auto siblings = ChildrenOf(parent.value.get());
   if (!siblings.ok()) return {siblings.status, std::nullopt};
-  for (std::size_t i = static_cast<std::size_t>(index.value) + 1; i < siblings.value.size(); ++i) {
-    PageNode next{kAccessibleLevel, siblings.value[i]};
-    if (InControlView(connection, next)) return {uia::kOk, std::move(next)};
+  std::size_t at = 0;
+  while (at < siblings.value.size() && !SameObject(siblings.value[at].get(), accessible)) ++at;
+  if (at == siblings.value.size()) {
+    auto index = IndexInParent(accessible);
+    if (!index.ok()) return {index.status, std::nullopt};
+    if (index.value < 0) return {uia::kOk, std::nullopt};
+    at = static_cast<std::size_t>(index.value);
+  }
+  // The siblings share their parent, whose role is read once, and only for a text.
+  std::optional<std::optional<AtspiRole>> parent_role;
+  auto shared_parent_role = [&] {
+    if (!parent_role) {
+      auto read = RoleOf(parent.value.get());
+      parent_role = read.ok() ? std::optional<AtspiRole>(read.value) : std::nullopt;
+    }
+    return *parent_role;
+  };
+  for (std::size_t i = at + 1; i < siblings.value.size(); ++i) {
+    AtspiAccessible* sibling = siblings.value[i].get();
+    auto sibling_role = RoleOf(sibling);
+    if (!sibling_role.ok()) continue;
+    if (ShownInControlView(sibling_role.value, shared_parent_role,
+                           [&] { return ReadsAsNamedSection(sibling); }))
+      return {uia::kOk, PageNode{kAccessibleLevel, siblings.value[i]}};
   }
   return {uia::kOk, std::nullopt};
+}
+
+WholeNode ReadWhole(PageConnection& connection, const PageNode& node,
+                    const std::function<std::optional<AtspiRole>()>& parent_role) {
+  WholeNode whole;
+  uia::SnapshotNode& out = whole.read;
+  if (node.level != kAccessibleLevel) {
+    // Edge's frame: answered by the backend itself (the window's name reads the document's).
+    NodeReader reader(connection, node);
+    auto text = [&](int32_t id) {
+      auto value = reader.Read(id);
+      const auto* held = std::get_if<std::string>(&value.value);
+      return held ? *held : std::string();
+    };
+    auto name = reader.Read(uia::kNamePropertyId);
+    out.name_status = name.status;
+    out.name = std::get_if<std::string>(&name.value) ? std::get<std::string>(name.value) : "";
+    auto type = reader.Read(uia::kControlTypePropertyId);
+    out.control_type = std::get_if<int32_t>(&type.value) ? std::get<int32_t>(type.value) : 0;
+    out.class_name = text(uia::kClassNamePropertyId);
+    out.automation_id = text(uia::kAutomationIdPropertyId);
+    out.runtime_id = {7, node.level};
+    out.enabled = true;
+    return whole;
+  }
+  connection.Looked();
+  AtspiAccessible* accessible = node.accessible.get();
+  auto role = RoleOf(accessible);
+  if (!role.ok()) {
+    out.name_status = role.status;
+    out.properties_read = false;
+    out.in_control_view = false;
+    return whole;
+  }
+  auto name = NameRead(accessible);
+  auto attributes = AttributesOf(accessible);
+  GRef<AtspiStateSet> states(atspi_accessible_get_state_set(accessible));
+  if (name.status == uia::kElementNotAvailable || !states ||
+      atspi_state_set_contains(states.get(), ATSPI_STATE_DEFUNCT)) {
+    // Gone between the reads: it answers as a gone node from here on.
+    out.name_status = uia::kElementNotAvailable;
+    out.properties_read = false;
+    out.in_control_view = false;
+    return whole;
+  }
+  whole.role = role.value;
+  out.name_status = name.status;
+  out.name = name.value;
+  auto action = FirstActionName(accessible);
+  out.control_type = ControlTypeOfRole(role.value);
+  const int64_t number = PathNumber(accessible);
+  out.runtime_id = {42, static_cast<int32_t>(number >> 31),
+                    static_cast<int32_t>(number & 0x7fffffff)};
+  out.enabled = atspi_state_set_contains(states.get(), ATSPI_STATE_ENABLED) &&
+                atspi_state_set_contains(states.get(), ATSPI_STATE_SENSITIVE);
+  out.invoke_available = action.ok() && IsInvokeAction(action.value);
+  out.properties_read = attributes.ok() && action.ok();
+  auto attribute = [&](const char* key) {
+    auto it = attributes.value.find(key);
+    return it == attributes.value.end() ? std::string() : it->second;
+  };
+  if (connection.IsDocument(accessible)) {
+    out.automation_id = connection.frame().document_automation_id;
+    auto address = DocumentAttribute(accessible, "URI");
+    if (address.ok()) out.value = address.value;
+    out.properties_read = out.properties_read && address.ok();
+  } else {
+    out.class_name = attribute("class");
+    out.automation_id = attribute("id");
+  }
+  out.in_control_view = ShownInControlView(role.value, parent_role, [&] {
+    return attributes.value.count("xml-roles") > 0 || (name.ok() && !name.value.empty());
+  });
+  return whole;
 }
 
 }  // namespace trel::atspi

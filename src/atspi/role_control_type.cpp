@@ -100,4 +100,13 @@ int32_t ControlTypeOfRole(AtspiRole role) {
   }
 }
 
+std::vector<AtspiRole> RolesOfControlType(int32_t control_type) {
+  std::vector<AtspiRole> roles;
+  for (int role = 0; role < ATSPI_ROLE_LAST_DEFINED; ++role) {
+    if (ControlTypeOfRole(static_cast<AtspiRole>(role)) == control_type)
+      roles.push_back(static_cast<AtspiRole>(role));
+  }
+  return roles;
+}
+
 }  // namespace trel::atspi

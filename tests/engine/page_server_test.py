@@ -36,7 +36,8 @@ class PageServer(unittest.TestCase):
         cls.record = d + '/record.jsonl'
         cls.server = subprocess.Popen(
             [sys.executable, SERVER, '--model', d + '/model.json', '--cert', d + '/cert.pem',
-             '--key', d + '/key.pem', '--record', cls.record, '--start-file', d + '/started'],
+             '--key', d + '/key.pem', '--record', cls.record, '--start-file', d + '/started',
+             '--flush-file', d + '/flush', '--flushed-file', d + '/flushed'],
             stdout=subprocess.PIPE, text=True)
         word, port = cls.server.stdout.readline().split()
         assert word == 'ready'
@@ -56,8 +57,8 @@ class PageServer(unittest.TestCase):
         with urllib.request.urlopen(self.base + path, context=self.tls) as r:
             return r.status, r.read().decode('utf-8')
 
-    def post(self, body):
-        request = urllib.request.Request(self.base + '/__trelbick/trashed', data=body, method='POST',
+    def post(self, body, path='/__trelbick/trashed'):
+        request = urllib.request.Request(self.base + path, data=body, method='POST',
                                          headers={'Content-Type': 'application/json'})
         try:
             with urllib.request.urlopen(request, context=self.tls) as r:
@@ -96,6 +97,28 @@ class PageServer(unittest.TestCase):
         asking.join(5)
         self.assertEqual(answered, [204])
         self.assertLess(time.monotonic() - began, 0.5)
+
+    def test_y_a_flush_is_confirmed_once_every_record_the_page_made_is_held(self):
+        # The run asks for round 1; the page, asking after round 0, is told 1.
+        with open(self.dir.name + '/flush', 'w') as f:
+            f.write('1\n')
+        self.assertEqual(self.get('/__trelbick/flush?after=0'), (200, '1'))
+        # The page made two records; the second arrives after its count.
+        confirmed = []
+        made = threading.Thread(target=lambda: confirmed.append(
+            self.post(b'{"round": 1, "made": 2}', '/__trelbick/made')))
+        self.assertEqual(self.post(b'{"seq": 1, "trashed": "x", "t_ms": 1}'), 204)
+        made.start()
+        made.join(0.5)
+        self.assertEqual(confirmed, [])  # record 2 is still on its way
+        self.assertFalse(os.path.exists(self.dir.name + '/flushed'))
+        self.assertEqual(self.post(b'{"seq": 2, "trashed": "y", "t_ms": 2}'), 204)
+        made.join(5)
+        self.assertEqual(confirmed, [204])
+        with open(self.dir.name + '/flushed') as f:
+            self.assertEqual(f.read(), '1 2 2\n')
+        for bad in (b'{"round": 1}', b'not json'):
+            self.assertEqual(self.post(bad, '/__trelbick/made'), 400, bad)
 
     def test_zz_ends_on_sigterm(self):
         self.server.send_signal(signal.SIGTERM)

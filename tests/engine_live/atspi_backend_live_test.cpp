@@ -1,6 +1,7 @@
 // The AT-SPI backend against a live headless Chromium showing a small test page: Edge's window
 // around the real document, searches in tree order by the tool's conditions, Invoke and its
-// result in the tree, a removed node, the control view's next sibling.
+// result in the tree, a removed node, the control view's next sibling, and snapshots of the page
+// against what the single calls read.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -15,6 +16,7 @@
 #include "linux/linux_clock.h"
 #include "uia/element_actions.h"
 #include "uia/element_search.h"
+#include "uia/snapshot.h"
 
 namespace trel {
 namespace {
@@ -89,6 +91,12 @@ class AtspiBackendLive : public ::testing::Test {
   static std::string Text(const uia::Result<uia::PropertyValue>& value) {
     const auto* text = std::get_if<std::string>(&value.value);
     return text ? *text : std::string("<none>");
+  }
+
+  // The position in `snapshot` of the element with `element`'s runtime id; none for none.
+  static int32_t PositionOf(const uia::Snapshot& snapshot, const uia::ElementRef& element) {
+    if (!element) return uia::Snapshot::kNone;
+    return snapshot.WithRuntimeId(element->GetRuntimeId().value);
   }
 
   static engine::EngineProcesses* processes_;
@@ -166,6 +174,94 @@ TEST_F(AtspiBackendLive, ControlViewNextSiblingOfTheHeadingIsTheList) {
   EXPECT_FALSE(after.value);
 }
 
+// A snapshot against the single calls on the same page, from several roots and scopes: the same
+// elements in the same shape with the same properties; its searches find what FindAll finds, and
+// it steps through the control view as the walker does.
+TEST_F(AtspiBackendLive, SnapshotReadsWhatTheSingleCallsRead) {
+  struct Case {
+    const char* label;
+    uia::ElementRef root;
+    TreeScope scope;
+  };
+  const uia::ElementRef panel = Find({.control_type = uia::kGroup, .automation_id = "panel"});
+  ASSERT_TRUE(panel);
+  const Case cases[] = {
+      {"document, subtree", document_, TreeScope::Subtree},
+      {"document, children", document_, TreeScope::Children},
+      {"panel, subtree", panel, TreeScope::Subtree},
+      {"Edge's window, subtree", window_, TreeScope::Subtree},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto taken = ctx_->Automation->TakeSnapshot(c.root, c.scope);
+    ASSERT_TRUE(taken.ok());
+    ASSERT_TRUE(taken.value);
+    const uia::Snapshot& snapshot = *taken.value;
+    auto by_calls = uia::SnapshotByCalls(*ctx_->Automation, c.root, c.scope);
+    ASSERT_TRUE(by_calls.ok());
+    const uia::Snapshot& expected = *by_calls.value;
+
+    ASSERT_EQ(snapshot.nodes.size(), expected.nodes.size());
+    ASSERT_GT(snapshot.nodes.size(), 1u);
+    for (std::size_t i = 0; i < expected.nodes.size(); ++i) {
+      const uia::SnapshotNode& got = snapshot.nodes[i];
+      const uia::SnapshotNode& want = expected.nodes[i];
+      SCOPED_TRACE(testing::Message() << "node " << i << " " << want.name);
+      EXPECT_EQ(got.name_status, want.name_status);
+      EXPECT_EQ(got.name, want.name);
+      EXPECT_EQ(got.properties_read, want.properties_read);
+      EXPECT_EQ(got.control_type, want.control_type);
+      EXPECT_EQ(got.runtime_id, want.runtime_id);
+      EXPECT_EQ(got.automation_id, want.automation_id);
+      EXPECT_EQ(got.class_name, want.class_name);
+      EXPECT_EQ(got.enabled, want.enabled);
+      EXPECT_EQ(got.invoke_available, want.invoke_available);
+      EXPECT_EQ(got.value, want.value);
+      EXPECT_EQ(got.parent, want.parent);
+      EXPECT_EQ(got.children, want.children);
+      ASSERT_TRUE(got.element);
+      EXPECT_EQ(got.element->GetRuntimeId().value, want.runtime_id);
+    }
+
+    // The control view as the walker steps through it, from every element but the root (whose
+    // siblings lie outside the snapshot).
+    int skipped = 0;
+    for (int32_t i = 1; i < static_cast<int32_t>(snapshot.nodes.size()); ++i) {
+      auto next = ctx_->ControlWalker->GetNextSiblingElement(snapshot.at(i).element);
+      ASSERT_TRUE(next.ok());
+      SCOPED_TRACE(testing::Message() << "after node " << i << " " << snapshot.at(i).name);
+      EXPECT_EQ(snapshot.NextInControlView(i), PositionOf(snapshot, next.value));
+      if (!snapshot.at(i).in_control_view) ++skipped;
+    }
+    // The text inside the buttons and the heading is out of the control view.
+    if (c.scope == TreeScope::Subtree) {
+      EXPECT_GT(skipped, 0);
+    }
+
+    // Searches in the snapshot find what FindAll finds, in the same order.
+    const uia::Criteria searches[] = {
+        {.control_type = uia::kButton},
+        {.control_type = uia::kGroup, .class_name = "row-class"},
+        {.name = "詳細", .control_type = uia::kText},
+        {.automation_id = "next"},
+        {.control_type = uia::kText},
+        {.control_type = uia::kDocument},
+        {.class_name = "no-such-class"},
+    };
+    for (const uia::Criteria& criteria : searches) {
+      SCOPED_TRACE(testing::Message()
+                   << "search " << criteria.name << "/" << criteria.control_type << "/"
+                   << criteria.automation_id << "/" << criteria.class_name);
+      auto found = c.root->FindAll(c.scope, uia::uiBuildCondition(*ctx_, criteria));
+      ASSERT_TRUE(found.ok());
+      std::vector<int32_t> want;
+      for (int32_t k = 0; k < found.value->Length().value; ++k)
+        want.push_back(PositionOf(snapshot, found.value->GetElement(k).value));
+      EXPECT_EQ(snapshot.FindAll(0, c.scope, criteria), want);
+    }
+  }
+}
+
 // Runs last in the file (gtest keeps the order): it changes the page.
 TEST_F(AtspiBackendLive, ZInvokeRemovedNodeAndNewNodes) {
   auto old_list = Find({.control_type = uia::kGroup, .class_name = "list-class"});
@@ -199,6 +295,29 @@ TEST_F(AtspiBackendLive, ZInvokeRemovedNodeAndNewNodes) {
   // A dialog is a Window in the page.
   ASSERT_TRUE(uia::uiPress(*ctx_, Find({.name = "ゴミ箱に移動", .control_type = uia::kButton})));
   EXPECT_TRUE(Find({.control_type = uia::kWindow, .class_name = "dialog-class"}, 3s));
+}
+
+// Runs after the test above: it changes the page again. An element of a snapshot stays the live
+// element: pressed, it acts, and it still reads as itself.
+TEST_F(AtspiBackendLive, ZzPressesAnElementFromASnapshot) {
+  const std::string address = Text(document_->GetCurrentPropertyValue(uia::kValueValuePropertyId));
+  const std::string prefix = "https://photos.google.com/photo/item";
+  ASSERT_EQ(address.rfind(prefix, 0), 0u) << address;
+  const int shown = std::stoi(address.substr(prefix.size()));
+  auto taken = ctx_->Automation->TakeSnapshot(document_, TreeScope::Subtree);
+  ASSERT_TRUE(taken.ok());
+  const uia::Snapshot& snapshot = *taken.value;
+  const int32_t at = snapshot.FindFirst(0, TreeScope::Subtree,
+                                        {.name = "次の写真を表示", .control_type = uia::kButton});
+  ASSERT_NE(at, uia::Snapshot::kNone);
+  ASSERT_TRUE(snapshot.at(at).invoke_available);
+  const uia::ElementRef next = snapshot.at(at).element;
+  ASSERT_TRUE(uia::uiPress(*ctx_, next));
+  const std::string list = "list" + std::to_string(shown + 1);
+  EXPECT_TRUE(Find({.control_type = uia::kGroup, .automation_id = list}, 3s)) << list;
+  EXPECT_EQ(Text(document_->GetCurrentPropertyValue(uia::kValueValuePropertyId)),
+            prefix + std::to_string(shown + 1));
+  EXPECT_EQ(next->CurrentName().value, "次の写真を表示");
 }
 
 }  // namespace

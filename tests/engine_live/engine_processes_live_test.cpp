@@ -1,5 +1,7 @@
 // The engine's processes: two runs side by side share no bus, folder or port, and nothing they
-// started is left running after the end, whether the owner ends them or a signal ends the program.
+// started is left running after the end, whether the owner ends them or a signal ends the program;
+// a run of `trelbick-sim --engine chromium` stopped by a signal leaves no run folder and a whole
+// report or none.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,9 +10,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
+#include "common/json.h"
 #include "engine_processes.h"
+
+extern char** environ;
 
 namespace trel::engine {
 namespace {
@@ -105,8 +111,7 @@ TEST(EngineProcessesLive, ASignalToTheProgramEndsEverythingItStarted) {
     const std::string said = run.Start(error) ? run.run_folder() : std::string();
     (void)!write(fds[1], said.data(), said.size());
     close(fds[1]);
-    pause();  // until the signal
-    _exit(0);
+    for (;;) pause();  // until the signal ends the program
   }
   close(fds[1]);
   char buffer[512] = {};
@@ -123,6 +128,139 @@ TEST(EngineProcessesLive, ASignalToTheProgramEndsEverythingItStarted) {
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
 }
+
+// ---- trelbick-sim --engine chromium stopped by a signal ----------------------------------------
+
+// Eight targets, so that the walk is still going when the signal comes.
+std::string LongRun() {
+  std::string items;
+  for (int i = 1; i <= 8; ++i) {
+    items += std::string(i > 1 ? ",\n" : "") + "{\"id\": \"i" + std::to_string(i) +
+             "\", \"date_row\": \"撮影日: 2024年5月" + std::to_string(20 - i) +
+             "日 撮影時刻: 水 10:00 GMT+09:00\", \"file_name\": \"i" + std::to_string(i) +
+             ".jpg\", \"source\": [\"Pixel 8からアップロード\"]}";
+  }
+  return "{\"now\": \"2025-03-01 09:05:03\", \"actions\": [{\"set\": \"chkOwn\", \"value\": "
+         "true}, {\"press\": \"cmdStart\"}], \"answers\": [{\"title\": \"危険削除条件アラート\", "
+         "\"answer\": \"OK\"}], \"items\": [" +
+         items + "]}";
+}
+
+// The run folders under `base`.
+std::vector<std::string> RunFolders(const std::filesystem::path& base) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+    if (entry.path().filename().string().rfind("trelbick-engine-", 0) == 0)
+      out.push_back(entry.path().string());
+  }
+  return out;
+}
+
+struct SignalCase {
+  const char* name;
+  int signal;
+  // Sent once the run folder holds this file ("" for the folder itself: the engine is starting),
+  // and `after` later.
+  const char* file;
+  std::chrono::milliseconds after;
+};
+void PrintTo(const SignalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SignalledRun : public ::testing::TestWithParam<SignalCase> {
+ protected:
+  void SetUp() override {
+    const std::string missing = EngineProcesses::MissingPrograms();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    std::string base = (std::filesystem::temp_directory_path() / "trelbick-signal-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(base.data()));
+    dir_ = base;
+    std::filesystem::create_directories(dir_ / "tmp");
+    std::ofstream(dir_ / "scenario.json", std::ios::binary) << LongRun();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!dir_.empty() && !HasFailure()) std::filesystem::remove_all(dir_, ec);
+  }
+  // Starts trelbick-sim (beside this program) on the scenario with its own temporary folder.
+  pid_t Start() {
+    const auto sim = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "trelbick-sim";
+    std::vector<std::string> argv = {sim.string(),  (dir_ / "scenario.json").string(),
+                                     "--engine",    "chromium",
+                                     "--documents", (dir_ / "docs").string(),
+                                     "--report",    (dir_ / "report.json").string()};
+    std::vector<std::string> envs = {"TMPDIR=" + (dir_ / "tmp").string()};
+    for (char** e = environ; *e; ++e) {
+      if (std::string(*e).rfind("TMPDIR=", 0) != 0) envs.emplace_back(*e);
+    }
+    std::vector<char*> argp, envp;
+    for (auto& a : argv) argp.push_back(a.data());
+    for (auto& e : envs) envp.push_back(e.data());
+    argp.push_back(nullptr);
+    envp.push_back(nullptr);
+    const std::string out = (dir_ / "out.txt").string();
+    const pid_t child = fork();
+    if (child == 0) {
+      if (!freopen(out.c_str(), "w", stdout) || dup2(fileno(stdout), 2) < 0) _exit(126);
+      execve(argp[0], argp.data(), envp.data());
+      _exit(127);
+    }
+    return child;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_P(SignalledRun, LeavesNoRunFolderAndAWholeReportOrNone) {
+  const SignalCase& c = GetParam();
+  const pid_t program = Start();
+  ASSERT_GT(program, 0);
+  // Waits for the moment, the program still running.
+  std::string folder;
+  const auto until = std::chrono::steady_clock::now() + 60s;
+  int status = 0;
+  bool ended = false;
+  while (std::chrono::steady_clock::now() < until && !ended) {
+    const auto folders = RunFolders(dir_ / "tmp");
+    if (!folders.empty()) folder = folders.front();
+    if (!folder.empty() && (!*c.file || std::filesystem::exists(folder + "/" + c.file))) break;
+    ended = waitpid(program, &status, WNOHANG) == program;
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_FALSE(ended) << "the run ended before the signal";
+  ASSERT_FALSE(folder.empty()) << "no run folder within 60 s";
+  std::this_thread::sleep_for(c.after);
+  kill(program, c.signal);
+  const auto reaped_by = std::chrono::steady_clock::now() + 30s;
+  while (waitpid(program, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < reaped_by)
+    std::this_thread::sleep_for(20ms);
+  if (std::chrono::steady_clock::now() >= reaped_by) {
+    kill(program, SIGKILL);
+    waitpid(program, &status, 0);
+    FAIL() << "the program did not end within 30 s of the signal";
+  }
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
+  EXPECT_EQ(LeftAfter(folder, 5s), std::vector<pid_t>{});
+  EXPECT_EQ(RunFolders(dir_ / "tmp"), std::vector<std::string>{});
+  // The report: none, or a whole one.
+  const auto report = dir_ / "report.json";
+  if (std::filesystem::exists(report)) {
+    std::ifstream in(report, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    JsonError error;
+    EXPECT_TRUE(ParseJson(text.str(), error))
+        << "a report that is not whole (" << text.str().size() << " bytes): " << error.message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalledRun,
+    ::testing::Values(SignalCase{"sigint_in_the_walk", SIGINT, "started", 1500ms},
+                      SignalCase{"sigterm_in_the_walk", SIGTERM, "started", 800ms},
+                      SignalCase{"sigterm_while_starting", SIGTERM, "", 0ms}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace trel::engine

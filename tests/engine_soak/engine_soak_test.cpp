@@ -66,6 +66,8 @@ struct Totals {
   int runs = 0;
   int runs_with[kFaults] = {};
   long long judged = 0, trashed = 0, presses_checked = 0;
+  // The calls the tool made through its automation interface.
+  long long automation_calls = 0;
   int violations = 0;
   double seconds = 0;
 };
@@ -97,10 +99,12 @@ class EngineRandomRun {
     };
     const auto t0 = std::chrono::steady_clock::now();
     world.window.UserPress(test_run_ ? Ctl::cmdTest : Ctl::cmdStart);
-    // A deletion the page carries out is recorded by a request of its own: give it a moment.
+    // A trash press may land late on the page: give it a moment (its record is then confirmed by
+    // the page before Deletions() reads it).
     engine->clock().Sleep(std::chrono::milliseconds(1500));
     totals_.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     Check(tool.run, judged, engine->Deletions());
+    totals_.automation_calls += tool.calls.total;
     std::filesystem::remove_all(docs);
   }
 
@@ -312,6 +316,7 @@ TEST(EngineRandomWalk, TheOracleHoldsOnChromium) {
     totals.judged += one.judged;
     totals.trashed += one.trashed;
     totals.presses_checked += one.presses_checked;
+    totals.automation_calls += one.automation_calls;
     totals.violations += one.violations;
     totals.seconds += one.seconds;
   }
@@ -319,6 +324,11 @@ TEST(EngineRandomWalk, TheOracleHoldsOnChromium) {
             << ", trashed: " << totals.trashed
             << ", deletions checked against the panel read: " << totals.presses_checked
             << ", violations: " << totals.violations << ", " << totals.seconds << " s\n";
+  std::cout << "automation calls: " << totals.automation_calls << ", per item judged: "
+            << (totals.judged ? static_cast<double>(totals.automation_calls) /
+                                    static_cast<double>(totals.judged)
+                              : static_cast<double>(totals.automation_calls))
+            << "\n";
   for (int f = 0; f < kFaults; ++f)
     std::cout << "runs with " << kFaultNames[f] << ": " << totals.runs_with[f] << "\n";
   EXPECT_EQ(totals.violations, 0);

@@ -1,7 +1,9 @@
 #include "chromium_engine.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <limits>
 #include <sstream>
 
@@ -77,13 +79,37 @@ class ChromiumEngine final : public simcmd::PageEngine {
   uia::AutomationFactory& automation() override { return factory_; }
   Clock& clock() override { return clock_; }
   std::vector<Deletion> Deletions() override {
-    std::ifstream in(processes_.record_path(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return ReadDeletionRecord(text.str());
+    ConfirmRecord(15s);
+    return ReadDeletionRecord(ReadText(processes_.record_path()));
   }
 
  private:
+  static std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // A deletion's record travels to the server by a request of its own, which may still be on its
+  // way when the run ends: waits until the server holds every record the page has made by now.
+  void ConfirmRecord(std::chrono::milliseconds limit) {
+    const int round = ++flush_round_;
+    processes_.AskFlush(round);
+    const WaitTime until = clock_.WaitClock() + limit;
+    FlushAnswer answer = FlushAnswer::NotYet;
+    while (answer == FlushAnswer::NotYet && clock_.WaitClock() < until) {
+      clock_.Sleep(5ms);
+      answer = ReadFlushAnswer(ReadText(processes_.flushed_path()), round);
+    }
+    if (answer == FlushAnswer::Complete) return;
+    std::cerr << "trelbick-sim: the page's record of deletions was not confirmed "
+              << (answer == FlushAnswer::NotYet
+                      ? "within " + std::to_string(limit.count() / 1000) + " s"
+                      : "whole")
+              << "; the trash lists the deletions that arrived\n";
+  }
+
   // The page's document is on the bus with content in it.
   bool WaitForPage(std::chrono::milliseconds limit) {
     auto automation = factory_.Create();
@@ -107,13 +133,14 @@ class ChromiumEngine final : public simcmd::PageEngine {
   EngineProcesses processes_;
   atspi::AtspiAutomationFactory factory_;
   bool run_began_ = false;
+  int flush_round_ = 0;
   ScenarioClock clock_;
 };
 
 }  // namespace
 
 std::vector<simcmd::PageEngine::Deletion> ReadDeletionRecord(const std::string& text) {
-  std::vector<simcmd::PageEngine::Deletion> out;
+  std::vector<std::pair<std::optional<double>, simcmd::PageEngine::Deletion>> read;
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
@@ -134,18 +161,32 @@ std::vector<simcmd::PageEngine::Deletion> ReadDeletionRecord(const std::string& 
       deletion.at_ms = static_cast<int64_t>(wall->number);
     if (const JsonValue* address = member("address", JsonValue::Type::String))
       deletion.address = address->text;
-    out.push_back(std::move(deletion));
+    const JsonValue* seq = member("seq", JsonValue::Type::Number);
+    read.emplace_back(seq ? std::optional<double>(seq->number) : std::nullopt, std::move(deletion));
   }
+  // The requests may arrive in another order than the page made them.
+  if (std::all_of(read.begin(), read.end(), [](const auto& r) { return r.first.has_value(); })) {
+    std::stable_sort(read.begin(), read.end(),
+                     [](const auto& a, const auto& b) { return *a.first < *b.first; });
+  }
+  std::vector<simcmd::PageEngine::Deletion> out;
+  for (auto& r : read) out.push_back(std::move(r.second));
   return out;
 }
 
-std::unique_ptr<simcmd::PageEngine> StartChromiumEngine(const simcmd::Scenario& scenario,
-                                                        const page::PageIds& ids,
-                                                        const std::string& page_server,
-                                                        std::ostream& err) {
+FlushAnswer ReadFlushAnswer(const std::string& text, int round) {
+  std::istringstream in(text);
+  long long answered = 0, made = 0, held = 0;
+  if (!(in >> answered >> made >> held) || answered != round) return FlushAnswer::NotYet;
+  return held >= made ? FlushAnswer::Complete : FlushAnswer::Incomplete;
+}
+
+std::unique_ptr<simcmd::PageEngine> StartChromiumEngine(
+    const simcmd::Scenario& scenario, const page::PageIds& ids, const std::string& page_server,
+    std::ostream& err, const std::vector<std::string>& server_options) {
   EngineSetup setup;
   setup.run_base = std::filesystem::temp_directory_path().string();
-  setup.server_command = PageServerCommand(page_server);
+  setup.server_command = PageServerCommand(page_server, server_options);
   setup.model_json = PageModelJson(scenario);
   const sim::SimItem* first = scenario.items.empty() ? nullptr : &scenario.items.front();
   setup.first_address = !first           ? std::string("https://photos.google.com/")

@@ -1,7 +1,10 @@
 // trelbick-engine-measure: what the browser does between a press and its tree, measured through
 // the tool's own reader (the AT-SPI backend and the tree searches of the walk) on headless
 // Chromium: the cost of one call, how long after an Invoke its result is in the tree, a removed
-// node, the page behind a modal dialog, and the spacing of the tree's updates.
+// node, the page behind a modal dialog, the spacing of the tree's updates, and what a snapshot of
+// the page costs (the calls counted when tools/engine/measure/atspi_call_count.cpp is preloaded).
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -13,8 +16,10 @@
 #include "common/event_pump.h"
 #include "engine_processes.h"
 #include "linux/linux_clock.h"
+#include "uia/counting_automation.h"
 #include "uia/element_actions.h"
 #include "uia/element_search.h"
+#include "uia/snapshot.h"
 
 namespace trel::engine {
 namespace {
@@ -43,16 +48,57 @@ struct Figures {
   }
 };
 
+// The page's document in a context; null when it did not show.
+uia::ElementRef FindDocument(uia::UiaContext& ctx) {
+  uia::ElementRef doc;
+  for (int i = 0; i < 200 && !doc; ++i) {
+    uia::uiFindElement(ctx, doc, {.control_type = uia::kDocument}, uia::TreeScope::Subtree,
+                       ctx.elmDesktop, 100ms);
+    uia::ElementRef viewer;
+    if (doc && !uia::uiFindElement(ctx, viewer, {.class_name = "viewer-class"},
+                                   uia::TreeScope::Subtree, doc, 100ms))
+      doc.reset();
+  }
+  return doc;
+}
+
+// The tool's reader twice: counted (every measurement's calls) and bare (the AT-SPI accessible
+// behind an element, which the counted one wraps).
+struct Readers {
+  uia::UiaContext& counted;
+  uia::AutomationCalls& calls;
+  uia::UiaContext& bare;
+};
+
 class Measure {
  public:
-  Measure(uia::UiaContext& ctx, Clock& clock, uia::ElementRef document)
-      : ctx_(ctx), clock_(clock), doc_(std::move(document)) {}
+  Measure(Readers readers, Clock& clock, uia::ElementRef document, uia::ElementRef bare_document)
+      : ctx_(readers.counted),
+        calls_(readers.calls),
+        bare_(readers.bare),
+        clock_(clock),
+        doc_(std::move(document)),
+        bare_doc_(std::move(bare_document)) {}
 
   double Ms(WaitTime since) { return static_cast<double>(Elapsed(clock_, since).count()) / 1000.0; }
-  uia::ElementRef Find(const uia::Criteria& c) {
-    auto condition = uia::uiBuildCondition(ctx_, c);
-    auto found = doc_->FindFirst(TreeScope::Subtree, condition);
+  uia::ElementRef Find(const uia::Criteria& c) { return FindIn(ctx_, doc_, c); }
+  uia::ElementRef FindIn(uia::UiaContext& ctx, const uia::ElementRef& doc, const uia::Criteria& c) {
+    auto condition = uia::uiBuildCondition(ctx, c);
+    auto found = doc->FindFirst(TreeScope::Subtree, condition);
     return found.ok() ? found.value : nullptr;
+  }
+  // "; N.N automation calls each": the calls made since `before`, over `n` operations.
+  std::string CallsEach(int64_t before, std::size_t n) const {
+    char out[64];
+    std::snprintf(out, sizeof out, "; %.1f automation calls each",
+                  static_cast<double>(calls_.total - before) / static_cast<double>(n ? n : 1));
+    return out;
+  }
+  void PrintCalls() const {
+    std::printf("automation calls: %lld in all;", static_cast<long long>(calls_.total));
+    for (const auto& [kind, count] : calls_.by_kind)
+      std::printf(" %s %lld", kind.c_str(), static_cast<long long>(count));
+    std::printf("\n");
   }
   uia::ElementRef Button(const std::string& name) {
     return Find({.name = name, .control_type = uia::kButton});
@@ -61,29 +107,68 @@ class Measure {
   void CallCost() {
     auto next = Button("次の写真を表示");
     Figures name, find, value;
+    std::string name_calls, find_calls, value_calls;
+    int64_t before = calls_.total;
     for (int i = 0; i < 500; ++i) {
       const WaitTime t = clock_.WaitClock();
       (void)next->CurrentName();
       name.Add(Ms(t));
     }
+    name_calls = CallsEach(before, 500);
+    before = calls_.total;
     for (int i = 0; i < 100; ++i) {
       const WaitTime t = clock_.WaitClock();
       (void)Button("ゴミ箱に移動");
       find.Add(Ms(t));
     }
+    find_calls = CallsEach(before, 100);
+    before = calls_.total;
     for (int i = 0; i < 300; ++i) {
       const WaitTime t = clock_.WaitClock();
       (void)doc_->GetCurrentPropertyValue(uia::kValueValuePropertyId);
       value.Add(Ms(t));
     }
-    std::printf("call: Name read: %s\n", name.Text().c_str());
-    std::printf("call: document Value read: %s\n", value.Text().c_str());
-    std::printf("call: FindFirst of a button by name and type over the page: %s\n",
-                find.Text().c_str());
+    value_calls = CallsEach(before, 300);
+    std::printf("call: Name read: %s%s\n", name.Text().c_str(), name_calls.c_str());
+    std::printf("call: document Value read: %s%s\n", value.Text().c_str(), value_calls.c_str());
+    std::printf("call: FindFirst of a button by name and type over the page: %s%s\n",
+                find.Text().c_str(), find_calls.c_str());
+  }
+
+  // A snapshot of the document's subtree taken by the backend and by the single calls: its time
+  // and, with the counter preloaded, the calls into libatspi and the round trips of each.
+  void Snapshots() {
+    using Counter = long (*)();
+    auto calls = reinterpret_cast<Counter>(dlsym(RTLD_DEFAULT, "trelbick_counted_calls"));
+    auto trips = reinterpret_cast<Counter>(dlsym(RTLD_DEFAULT, "trelbick_counted_round_trips"));
+    auto once = [&](const char* how, auto take) {
+      Figures time;
+      long call_count = 0, trip_count = 0;
+      std::size_t nodes = 0;
+      const int reps = 20;
+      for (int i = 0; i < reps; ++i) {
+        const long calls_before = calls ? calls() : 0, trips_before = trips ? trips() : 0;
+        const WaitTime t = clock_.WaitClock();
+        auto taken = take();
+        time.Add(Ms(t));
+        if (calls) call_count += calls() - calls_before;
+        if (trips) trip_count += trips() - trips_before;
+        nodes = taken.ok() && taken.value ? taken.value->nodes.size() : 0;
+      }
+      std::printf("snapshot (%s): %zu elements, %s", how, nodes, time.Text().c_str());
+      if (calls && trips)
+        std::printf("; %ld libatspi calls, %ld round trips a snapshot", call_count / reps,
+                    trip_count / reps);
+      std::printf("\n");
+    };
+    once("the backend's", [&] { return ctx_.Automation->TakeSnapshot(doc_, TreeScope::Subtree); });
+    once("single calls",
+         [&] { return uia::SnapshotByCalls(*ctx_.Automation, doc_, TreeScope::Subtree); });
   }
 
   void InvokeToTree(int reps) {
     Figures invoke, seen;
+    const int64_t before = calls_.total;
     for (int n = 2; n < 2 + reps; ++n) {
       auto next = Button("次の写真を表示");
       auto pattern = next->GetCurrentPattern(uia::kInvokePatternId).value->AsInvokePattern();
@@ -97,14 +182,18 @@ class Measure {
       clock_.Sleep(100ms);
     }
     std::printf("invoke: the Invoke call itself: %s\n", invoke.Text().c_str());
-    std::printf("invoke: until the new list is found in the tree: %s\n", seen.Text().c_str());
+    std::printf(
+        "invoke: until the new list is found in the tree: %s%s (the press and the "
+        "searches until the list is found)\n",
+        seen.Text().c_str(), CallsEach(before, static_cast<std::size_t>(reps)).c_str());
   }
 
   void RemovedNode() {
-    auto row = Find({.control_type = uia::kGroup, .automation_id = "row"});
+    auto row = FindIn(bare_, bare_doc_, {.control_type = uia::kGroup, .automation_id = "row"});
     auto* element = dynamic_cast<atspi::AtspiElement*>(row.get());
     AtspiAccessible* accessible = element->node().accessible.get();
-    uia::uiPress(ctx_, Button("行を消す"));
+    uia::uiPress(bare_,
+                 FindIn(bare_, bare_doc_, {.name = "行を消す", .control_type = uia::kButton}));
     const WaitTime t = clock_.WaitClock();
     double gone = -1, invalid = -1, error = -1;
     while (Ms(t) < 30000 && error < 0) {
@@ -180,8 +269,11 @@ class Measure {
 
  private:
   uia::UiaContext& ctx_;
+  uia::AutomationCalls& calls_;
+  uia::UiaContext& bare_;
   Clock& clock_;
   uia::ElementRef doc_;
+  uia::ElementRef bare_doc_;
 };
 
 }  // namespace
@@ -208,29 +300,28 @@ int main(int argc, char** argv) {
     return 1;
   }
   atspi::AtspiAutomationFactory factory(atspi::EdgeFrame{});
+  uia::AutomationCalls calls;
+  uia::CountingAutomationFactory counting(factory, calls);
   linux_platform::LinuxClock clock;
   engine::NoEvents pump;
-  uia::UiaContext ctx(factory, clock, pump);
-  if (!uia::uiInit(ctx)) return 1;
-  uia::ElementRef doc;
-  for (int i = 0; i < 200 && !doc; ++i) {
-    uia::uiFindElement(ctx, doc, {.control_type = uia::kDocument}, uia::TreeScope::Subtree,
-                       ctx.elmDesktop, 100ms);
-    uia::ElementRef viewer;
-    if (doc && !uia::uiFindElement(ctx, viewer, {.class_name = "viewer-class"},
-                                   uia::TreeScope::Subtree, doc, 100ms))
-      doc.reset();
-  }
+  uia::UiaContext bare(factory, clock, pump);
+  uia::UiaContext ctx(counting, clock, pump);
+  if (!uia::uiInit(bare) || !uia::uiInit(ctx)) return 1;
+  uia::ElementRef bare_doc = engine::FindDocument(bare);
+  uia::ElementRef doc = bare_doc ? engine::FindDocument(ctx) : nullptr;
   if (!doc) {
     std::fprintf(stderr, "trelbick-engine-measure: the page did not show\n");
     return 1;
   }
-  engine::Measure m(ctx, clock, doc);
+  calls = {};
+  engine::Measure m({ctx, calls, bare}, clock, doc, bare_doc);
+  m.Snapshots();
   m.CallCost();
   m.InvokeToTree(20);
   m.UpdateSpacing();
   m.next_list_ = 22;
   m.BehindDialog();
   m.RemovedNode();
+  m.PrintCalls();
   return 0;
 }

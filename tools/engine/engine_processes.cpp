@@ -1,6 +1,5 @@
 #include "engine_processes.h"
 
-#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -25,16 +24,6 @@ constexpr const char* kPython = "/usr/bin/python3";
 
 bool Executable(const char* path) {
   return access(path, X_OK) == 0;
-}
-
-// Whether process `pid` runs with `marker` in its environment.
-bool HasEnvironment(const std::string& pid, const std::string& marker) {
-  std::ifstream in("/proc/" + pid + "/environ", std::ios::binary);
-  std::string entry;
-  while (std::getline(in, entry, '\0')) {
-    if (entry == marker) return true;
-  }
-  return false;
 }
 
 // The address of the accessibility bus the session bus's launcher answers; empty when it does not
@@ -105,13 +94,14 @@ std::vector<pid_t> EngineProcesses::pids() const {
 bool EngineProcesses::Start(std::string& error) {
   error = MissingPrograms();
   if (!error.empty()) return false;
-  EndGroupsOnSignals();
+  CleanUpOnSignals();
   std::string base = setup_.run_base + "/trelbick-engine-XXXXXX";
   if (!mkdtemp(base.data())) {
     error = "the engine's run folder cannot be made under " + setup_.run_base;
     return false;
   }
   folder_ = base;
+  if (!setup_.keep_folder) RegisterRunFolder(folder_);
   const std::string log = folder_ + "/setup.log";
   const int made =
       RunToEnd({kOpenssl, "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
@@ -180,7 +170,9 @@ bool EngineProcesses::StartServer(std::string& error) {
                                       {"{CERT}", folder_ + "/cert.pem"},
                                       {"{KEY}", folder_ + "/key.pem"},
                                       {"{RECORD}", record_path()},
-                                      {"{START}", start_path()}}) {
+                                      {"{START}", start_path()},
+                                      {"{FLUSH}", flush_path()},
+                                      {"{FLUSHED}", flushed_path()}}) {
       const auto at = part.find(mark);
       if (at != std::string::npos) part.replace(at, mark.size(), value);
     }
@@ -198,6 +190,17 @@ bool EngineProcesses::StartServer(std::string& error) {
 
 void EngineProcesses::RunBegins() const {
   std::ofstream(start_path(), std::ios::binary).flush();
+}
+
+void EngineProcesses::AskFlush(int round) const {
+  // Written whole and then renamed: the server never reads half a number.
+  const std::string written = flush_path() + ".new";
+  {
+    std::ofstream out(written, std::ios::binary | std::ios::trunc);
+    out << round << "\n";
+  }
+  std::error_code ec;
+  std::filesystem::rename(written, flush_path(), ec);
 }
 
 bool EngineProcesses::StartChromium(std::string& error) {
@@ -223,18 +226,8 @@ void EngineProcesses::EndStragglers() {
   // What the programs started outside their groups (the accessibility registry, Chromium's
   // helpers) all carry the run's folder in their environment; each is ended by its id.
   if (folder_.empty()) return;
-  const std::string marker = "XDG_RUNTIME_DIR=" + folder_;
   for (int round = 0; round < 2; ++round) {
-    DIR* proc = opendir("/proc");
-    if (!proc) return;
-    while (dirent* entry = readdir(proc)) {
-      const std::string name = entry->d_name;
-      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      const pid_t pid = std::atoi(name.c_str());
-      if (pid == getpid()) continue;
-      if (HasEnvironment(name, marker)) kill(pid, round == 0 ? SIGTERM : SIGKILL);
-    }
-    closedir(proc);
+    for (pid_t pid : ProcessesOfRunFolder(folder_)) kill(pid, round == 0 ? SIGTERM : SIGKILL);
     if (round == 0) std::this_thread::sleep_for(300ms);
   }
 }
@@ -249,6 +242,7 @@ void EngineProcesses::Stop() {
   if (!folder_.empty() && !setup_.keep_folder) {
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
+    UnregisterRunFolder(folder_);
   }
   if (!setup_.keep_folder) folder_.clear();
 }

@@ -16,8 +16,8 @@ struct EngineSetup {
   // Where the run's own folder is made (a new folder for every run).
   std::string run_base = "/tmp";
   // The page server's command line: page_server.py with the model, or another server of the same
-  // contract (it prints "ready PORT" once listening). {MODEL}, {CERT}, {KEY}, {RECORD} and
-  // {START} in it stand for the run's files.
+  // contract (it prints "ready PORT" once listening). {MODEL}, {CERT}, {KEY}, {RECORD},
+  // {START}, {FLUSH} and {FLUSHED} in it stand for the run's files.
   std::vector<std::string> server_command;
   // The page model written to {MODEL}.
   std::string model_json;
@@ -45,6 +45,12 @@ class EngineProcesses {
   // Made when the run has begun: the page's clock starts then (the server answers the page).
   std::string start_path() const { return folder_ + "/started"; }
   void RunBegins() const;
+  // The record confirmed: AskFlush writes the round asked for into flush_path(); the server
+  // writes "ROUND MADE HELD" into flushed_path() once it holds the MADE records the page made by
+  // then (HELD of them when it stopped waiting).
+  std::string flush_path() const { return folder_ + "/flush"; }
+  std::string flushed_path() const { return folder_ + "/flushed"; }
+  void AskFlush(int round) const;
   int port() const { return port_; }
   // The process ids of the programs started and still owned.
   std::vector<pid_t> pids() const;

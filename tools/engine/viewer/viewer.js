@@ -461,16 +461,42 @@ function confirm() {
 }
 
 // Tells the server which item went to the trash, when (on the page's clock and the wall clock)
-// and the page's address then.
+// and the page's address then; each record numbered from 1, so that the server can tell when it
+// holds them all.
+const records = { made: 0 };
 function record(id) {
+  records.made += 1;
   fetch('/__trelbick/trashed', {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify({
-      trashed: id, t_ms: Math.round(now()), wall_ms: Date.now(), address: location.href,
+      seq: records.made, trashed: id, t_ms: Math.round(now()), wall_ms: Date.now(),
+      address: location.href,
     }),
     keepalive: true,
   });
+}
+
+// The run's end asks the page, through the server, how many records it has made: the server
+// answers this request with the round asked for, and the page tells its count for that round; the
+// server confirms the round to the run once it holds that many. Outside the page's own clock: the
+// record is not part of the page's timings, and a page that stands still still answers.
+function answerFlushes(after) {
+  fetch('/__trelbick/flush?after=' + after, { cache: 'no-store' })
+    .then((response) => response.text())
+    .then((text) => {
+      const round = Number(text);
+      if (!(round > after)) return after;
+      return fetch('/__trelbick/made', {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify({ round, made: records.made }),
+      }).then(() => round);
+    })
+    .then(
+      (round) => answerFlushes(round),
+      () => setTimeout(() => answerFlushes(after), 500),
+    );
 }
 
 // ---- The window minimised: the page stands still and holds presses --------------------------
@@ -484,6 +510,7 @@ function minimize() {
 // ---- Start -----------------------------------------------------------------------------------
 
 function start() {
+  answerFlushes(0);
   if (browser.minimized) minimize();
   if (model.page_elements) {
     for (const row of model.page_elements) addPageElement(row, document.body, false, false);
