@@ -6,6 +6,8 @@ endif()
 add_library(trelbick_win32 STATIC
   src/win32/wide_text.cpp
   src/win32/com_automation.cpp
+  src/win32/com_runtime_id.cpp
+  src/win32/com_snapshot.cpp
   src/win32/win_shell.cpp
   src/win32/win_text.cpp
   src/win32/win_clock.cpp
@@ -33,10 +35,10 @@ if(TRELBICK_TESTS)
   endif()
   enable_language(C)
   add_executable(trelbick_win_tests tests/win32/win_backends_test.cpp tests/win32/uia_server_test.cpp
-                                   tests/win32/fake_uia.c)
+                                   tests/win32/com_snapshot_test.cpp tests/win32/fake_uia.c)
   target_include_directories(trelbick_win_tests PRIVATE tests tests/win32)
   set_source_files_properties(tests/win32/fake_uia.c PROPERTIES COMPILE_OPTIONS "-Wno-conversion")
-  target_link_libraries(trelbick_win_tests PRIVATE trelbick_win32 trelbick_sim gtest)
+  target_link_libraries(trelbick_win_tests PRIVATE trelbick_win32 trelbick_sim trelbick_scenario gtest)
 endif()
 
 # The programs.

@@ -8,6 +8,8 @@
 // clang-format on
 
 #include "win32/com_ptr.h"
+#include "win32/com_runtime_id.h"
+#include "win32/com_snapshot.h"
 #include "win32/wide_text.h"
 
 // The Invoke pattern, which some SDK headers leave undeclared.
@@ -129,27 +131,12 @@ class ComElement final : public uia::Element {
     return {S_OK, std::make_shared<ComPatternObject>(std::move(pattern))};
   }
 
-  // The platform hands the id over as a one-dimensional SAFEARRAY of VT_I4, which is ours to free.
+  // The platform hands the id over as a SAFEARRAY, which is ours to free.
   Result<uia::RuntimeId> GetRuntimeId() override {
     SafeArray ids;
     const HRESULT hr = e_->GetRuntimeId(ids.Put());
     if (FAILED(hr)) return {hr, {}};
-    SAFEARRAY* a = ids.Get();
-    VARTYPE type = VT_EMPTY;
-    if (a == nullptr || SafeArrayGetDim(a) != 1 || FAILED(SafeArrayGetVartype(a, &type)) ||
-        type != VT_I4)
-      return {E_UNEXPECTED, {}};
-    LONG lower = 0;
-    LONG upper = -1;
-    if (FAILED(SafeArrayGetLBound(a, 1, &lower)) || FAILED(SafeArrayGetUBound(a, 1, &upper)))
-      return {E_UNEXPECTED, {}};
-    uia::RuntimeId id;
-    for (LONG i = lower; i <= upper; ++i) {
-      LONG value = 0;
-      if (FAILED(SafeArrayGetElement(a, &i, &value))) return {E_UNEXPECTED, {}};
-      id.push_back(static_cast<int32_t>(value));
-    }
-    return {S_OK, std::move(id)};
+    return RuntimeIdFrom(ids.Get());
   }
 
  private:
@@ -208,7 +195,7 @@ class ComWalker final : public uia::TreeWalker {
 
 class ComAutomation final : public uia::Automation {
  public:
-  explicit ComAutomation(ComPtr<IUIAutomation> a) : a_(std::move(a)) {}
+  explicit ComAutomation(ComPtr<IUIAutomation> a) : a_(a), snapshots_(std::move(a)) {}
 
   Result<uia::ElementRef> ElementFromDesktopHandle() override {
     ComPtr<IUIAutomationElement> desktop;
@@ -260,6 +247,14 @@ class ComAutomation final : public uia::Automation {
     return Made(hr, std::move(c));
   }
 
+  // One cache request for the whole subtree, in place of a search and a read per element.
+  Result<uia::SnapshotRef> TakeSnapshot(const uia::ElementRef& root,
+                                        uia::TreeScope scope) override {
+    const auto* e = dynamic_cast<const ComElement*>(root.get());
+    if (!e) return {E_INVALIDARG, nullptr};
+    return snapshots_.Take(e->Get(), scope);
+  }
+
  private:
   // A 32-bit integer as VT_I4, a text as VT_BSTR.
   static bool ToVariant(const uia::PropertyValue& value, Variant& out) {
@@ -290,6 +285,7 @@ class ComAutomation final : public uia::Automation {
   }
 
   ComPtr<IUIAutomation> a_;
+  ComSnapshotRequest snapshots_;
 };
 
 }  // namespace
@@ -304,6 +300,12 @@ Result<uia::AutomationRef> ComAutomationFactory::Create() {
   }
   if (FAILED(hr) || !automation) return {FAILED(hr) ? hr : E_NOINTERFACE, nullptr};
   return {S_OK, std::make_shared<ComAutomation>(std::move(automation))};
+}
+
+uia::AutomationRef WrapAutomation(IUIAutomation* automation) {
+  if (!automation) return nullptr;
+  automation->AddRef();
+  return std::make_shared<ComAutomation>(ComPtr<IUIAutomation>::Attach(automation));
 }
 
 uia::ElementRef WrapElement(IUIAutomationElement* element) {

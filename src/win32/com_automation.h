@@ -6,6 +6,7 @@
 
 #include "uia/automation.h"
 
+struct IUIAutomation;
 struct IUIAutomationElement;
 struct IUIAutomationElementArray;
 struct IUIAutomationCondition;
@@ -21,6 +22,7 @@ class ComAutomationFactory final : public uia::AutomationFactory {
 
 // Wraps platform objects for the tool (and for tests with objects of their own); takes a
 // reference of its own.
+uia::AutomationRef WrapAutomation(IUIAutomation* automation);
 uia::ElementRef WrapElement(IUIAutomationElement* element);
 uia::ElementListRef WrapElementArray(IUIAutomationElementArray* array);
 uia::ConditionRef WrapCondition(IUIAutomationCondition* condition);

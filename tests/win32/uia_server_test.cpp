@@ -9,6 +9,7 @@
 // clang-format on
 
 #include "fake_uia.h"
+#include "server_page.h"
 
 namespace trel::test {
 namespace {
@@ -18,6 +19,7 @@ using GetClassObject = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
 class UiaServer : public ::testing::Test {
  protected:
   void SetUp() override {
+    UseServerPage();
     module_ = LoadLibraryW(L"uia_server.dll");
     ASSERT_NE(module_, nullptr) << "uia_server.dll beside the test program";
     auto get = reinterpret_cast<GetClassObject>(

@@ -1,20 +1,23 @@
-// Per-call timing of the clock, the event pump, the window and the log's writes during a run, for
-// finding where wall time goes (on when TRELBICK_TIMING names a file; the summary is written there
-// when the program ends).
+// Per-call timing of the clock, the event pump, the window and the log's writes during a run, and
+// the count of calls through the automation interface, for finding where wall time goes (on when
+// TRELBICK_TIMING names a file; the summary is written there when the program ends).
 #pragma once
 
 #include <psapi.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/clock.h"
 #include "common/event_pump.h"
 #include "common/file_appender.h"
 #include "common/main_window.h"
+#include "uia/counting_automation.h"
 
 namespace trel::win32 {
 
@@ -41,6 +44,7 @@ class CallTiming final : public Clock, public EventPump, public FileAppender, pu
     std::fprintf(f, "window %lld calls (status line, controls): %.1f ms\n", window_calls_,
                  window_us_ / 1000.0);
     WriteBoxes(f);
+    WriteAutomationCalls(f);
     PROCESS_MEMORY_COUNTERS_EX memory{};
     memory.cb = sizeof memory;
     if (K32GetProcessMemoryInfo(GetCurrentProcess(),
@@ -51,6 +55,12 @@ class CallTiming final : public Clock, public EventPump, public FileAppender, pu
     std::fclose(f);
   }
   bool on() const { return !path_.empty(); }
+  // The calls the tool made through the automation interface and the items it processed, kept
+  // when the tool is done with them for the summary written at the end.
+  void CountAutomationCalls(const uia::AutomationCalls& calls, int64_t items) {
+    calls_ = calls;
+    items_ = items;
+  }
 
   WaitTime WaitClock() override {
     ++reads_;
@@ -160,6 +170,26 @@ class CallTiming final : public Clock, public EventPump, public FileAppender, pu
     } count{*this, t0};
     return call();
   }
+  // All the calls, per item processed, and by kind, the most frequent first.
+  void WriteAutomationCalls(FILE* f) const {
+    if (items_ > 0) {
+      std::fprintf(f, "automation calls %lld: %.1f per item over %lld items\n",
+                   static_cast<long long>(calls_.total),
+                   static_cast<double>(calls_.total) / static_cast<double>(items_),
+                   static_cast<long long>(items_));
+    } else {
+      std::fprintf(f, "automation calls %lld: no item processed\n",
+                   static_cast<long long>(calls_.total));
+    }
+    std::vector<std::pair<std::string, int64_t>> kinds(calls_.by_kind.begin(),
+                                                       calls_.by_kind.end());
+    std::stable_sort(kinds.begin(), kinds.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::string line;
+    for (const auto& [kind, count] : kinds)
+      line += (line.empty() ? "" : ", ") + kind + " " + std::to_string(count);
+    std::fprintf(f, "  by kind: %s\n", line.empty() ? "none" : line.c_str());
+  }
   // Each box: when it was shown (on the performance counter's clock, in seconds) and how long it
   // stayed; between two boxes, where the time went.
   void WriteBoxes(FILE* f) const {
@@ -200,6 +230,8 @@ class CallTiming final : public Clock, public EventPump, public FileAppender, pu
   long long asked_ms_ = 0;
   double slept_us_ = 0, pump_us_ = 0, longest_pump_us_ = 0, append_us_ = 0, window_us_ = 0;
   std::vector<Box> boxes_;
+  uia::AutomationCalls calls_;
+  int64_t items_ = 0;
 };
 
 }  // namespace trel::win32

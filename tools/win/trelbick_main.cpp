@@ -82,6 +82,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     tool.form.ShowPageIdsFileError(trel::page::PageIdsErrorText(ids_name, ids_error));
     return 0;
   }
+  // The timing file counts the calls the tool made through the automation interface.
+  auto done = [&](int code) {
+    timing.CountAutomationCalls(tool.calls, tool.run.ProcessedCount);
+    return code;
+  };
   // trelbick.exe /dump: the structure of the page open now; /trace [N]: a recording of the viewer
   // moving on; either instead of the window.
   const trel::StartRequest request = trel::ReadStartRequest(ProgramArguments());
@@ -90,10 +95,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       break;
     case trel::StartRequest::Kind::Dump:
       tool.form.WritePageStructureOnRequest();
-      return 0;
+      return done(0);
     case trel::StartRequest::Kind::Trace:
       tool.form.RecordPageTransitionsOnRequest(request.presses);
-      return 0;
+      return done(0);
     case trel::StartRequest::Kind::Refused:
       tool.form.ShowStartOptionError(request.refused);
       return 2;
@@ -101,5 +106,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   if (!tool.form.Form_Load()) return 0;  // another copy runs, or no UI Automation
   if (file.state == trel::win32::ProgramFile::State::Read)
     tool.form.ShowPageIdsFile(ids_name, ids_count);
-  return window.Run();
+  return done(window.Run());
 }

@@ -3,10 +3,13 @@
 // simulated Edge and Google Photos viewer, on a real clock that starts at the tool's first look
 // at the page (see PageClock). It serves the part of the client that
 // the tool uses, answers E_NOTIMPL to every other method, refuses what the platform refuses (with
-// a line in its log), and counts the objects it hands out.
+// a line in its log), and counts the objects it hands out and the calls that reach the page (a
+// cache request is one such call, however many elements it brings back; reading the cache is
+// none, as in the platform's client, which keeps the cache in the tool's process).
 //
 // Environment: TRELBICK_UIA_SCENARIO (a scenario file of trelbick-sim; the built-in sample when
-// unset), TRELBICK_UIA_LOG (its log: refused calls, objects never released), TRELBICK_UIA_STATE
+// unset), TRELBICK_UIA_LOG (its log: refused calls, what it does not serve, the calls to the page
+// by method, objects never released), TRELBICK_UIA_STATE
 // (rewritten after every press: the ids of the items in the trash, one a line),
 // TRELBICK_UIA_SIGNAL (written when the scenario's End is due, for the driver to press End),
 // TRELBICK_UIA_EMPTY_FINDALL ("null": a FindAll that finds nothing answers S_OK with no array).
@@ -19,19 +22,23 @@
 #include <uiautomationclient.h>
 // clang-format on
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "sample_scenario.h"
 #include "scenario.h"
 #include "sim/sim_edge.h"
 #include "sim/sim_tree.h"
+#include "uia/snapshot.h"
 #include "win32/wide_text.h"
 #include "win32/win_clock.h"
 
@@ -48,6 +55,14 @@ const IID kIidInvokePattern = {
 std::atomic<long> g_live{0};
 std::atomic<long> g_made{0};
 std::atomic<long> g_server_locks{0};
+// The calls that reached the page, by method.
+std::map<std::string, long> g_page_calls;
+long g_page_calls_total = 0;
+
+void Called(const char* method) {
+  ++g_page_calls[method];
+  ++g_page_calls_total;
+}
 
 // A variable of the process's environment (as the program sees it, also when it set it itself).
 std::wstring Env(const wchar_t* name) {
@@ -220,7 +235,34 @@ ULONG ReleaseOf(void* self) {
   return static_cast<ULONG>(n);
 }
 
-using ElementObj = Object<IUIAutomationElement, ElementRef>;
+// What a cache request brought back: the page's elements in the request's scope as the simulator
+// read them at that one moment, and the properties the request named.
+struct CacheTree {
+  trel::uia::SnapshotRef snapshot;
+  std::vector<PROPERTYID> properties;
+  int scope = 0;
+};
+
+// An element: the live one, and, for an element a cache request handed out, its place in that
+// request's cache.
+struct ElementPayload {
+  ElementRef element;
+  std::shared_ptr<const CacheTree> cache;
+  int32_t position = 0;
+};
+
+// A cache request: what it asks for. Its tree filter is the control view until it is set.
+struct CacheRequestState {
+  enum class Filter { ControlView, RawView, Other };
+  std::vector<PROPERTYID> properties;
+  int scope = TreeScope_Element;
+  Filter filter = Filter::ControlView;
+  AutomationElementMode mode = AutomationElementMode_Full;
+};
+
+using ElementObj = Object<IUIAutomationElement, ElementPayload>;
+using CachedArrayObj = Object<IUIAutomationElementArray, std::vector<ElementPayload>>;
+using CacheRequestObj = Object<IUIAutomationCacheRequest, CacheRequestState>;
 using ArrayObj = Object<IUIAutomationElementArray, trel::uia::ElementListRef>;
 using WalkerObj = Object<IUIAutomationTreeWalker, trel::uia::TreeWalkerRef>;
 using CondObj = Object<IUIAutomationPropertyCondition, ConditionRef>;
@@ -232,6 +274,8 @@ using AutomationObj = Object<IUIAutomation, int>;
 
 IUIAutomationElementVtbl g_element_vtbl;
 IUIAutomationElementArrayVtbl g_array_vtbl;
+IUIAutomationElementArrayVtbl g_cached_array_vtbl;
+IUIAutomationCacheRequestVtbl g_cache_request_vtbl;
 IUIAutomationTreeWalkerVtbl g_walker_vtbl;
 IUIAutomationPropertyConditionVtbl g_condition_vtbl;
 struct InvokeVtbl {
@@ -242,13 +286,32 @@ struct InvokeVtbl {
 } g_invoke_vtbl;
 IUIAutomationVtbl g_automation_vtbl;
 
+IUIAutomationElement* NewElement(ElementPayload element) {
+  return &Make<ElementObj>(&g_element_vtbl, std::move(element))->iface;
+}
 IUIAutomationElement* NewElement(const ElementRef& element) {
-  return &Make<ElementObj>(&g_element_vtbl, element)->iface;
+  return NewElement(ElementPayload{element, nullptr, 0});
 }
 
 ElementObj* OwnElement(IUIAutomationElement* e) {
   if (e == nullptr || e->lpVtbl != &g_element_vtbl) return nullptr;
   return reinterpret_cast<ElementObj*>(e);
+}
+
+// The live element behind one of the server's own elements.
+ElementRef& Live(IUIAutomationElement* e) {
+  return OwnElement(e)->payload.element;
+}
+
+CacheRequestObj* OwnCacheRequest(IUIAutomationCacheRequest* r) {
+  if (r == nullptr || r->lpVtbl != &g_cache_request_vtbl) return nullptr;
+  return reinterpret_cast<CacheRequestObj*>(r);
+}
+
+// What the server does not serve, said in its log: E_NOTIMPL.
+HRESULT NotServed(const char* method, const std::string& what) {
+  Log(std::string("not served: ") + method + ": " + what);
+  return E_NOTIMPL;
 }
 
 CondObj* OwnCondition(IUIAutomationCondition* c) {
@@ -294,8 +357,8 @@ HRESULT STDMETHODCALLTYPE ElFindFirst(IUIAutomationElement* self, TreeScope scop
     return Refuse("FindFirst", "scope " + std::to_string(static_cast<int>(scope)), E_INVALIDARG);
   CondObj* c = OwnCondition(condition);
   if (c == nullptr) return Refuse("FindFirst", "a condition that is not its own", E_INVALIDARG);
-  auto result =
-      OwnElement(self)->payload->FindFirst(static_cast<trel::uia::TreeScope>(scope), c->payload);
+  Called("FindFirst");
+  auto result = Live(self)->FindFirst(static_cast<trel::uia::TreeScope>(scope), c->payload);
   if (!result.ok()) return result.status;
   if (result.value) *found = NewElement(result.value);
   return S_OK;
@@ -310,8 +373,8 @@ HRESULT STDMETHODCALLTYPE ElFindAll(IUIAutomationElement* self, TreeScope scope,
     return Refuse("FindAll", "scope " + std::to_string(static_cast<int>(scope)), E_INVALIDARG);
   CondObj* c = OwnCondition(condition);
   if (c == nullptr) return Refuse("FindAll", "a condition that is not its own", E_INVALIDARG);
-  auto result =
-      OwnElement(self)->payload->FindAll(static_cast<trel::uia::TreeScope>(scope), c->payload);
+  Called("FindAll");
+  auto result = Live(self)->FindAll(static_cast<trel::uia::TreeScope>(scope), c->payload);
   if (!result.ok()) return result.status;
   // As older platforms and Wine do when asked: S_OK with no array when nothing matches.
   if (Env(L"TRELBICK_UIA_EMPTY_FINDALL") == L"null" && result.value) {
@@ -329,7 +392,8 @@ BSTR Bstr(const std::string& utf8) {
 HRESULT STDMETHODCALLTYPE ElName(IUIAutomationElement* self, BSTR* out) {
   if (out == nullptr) return Refuse("get_CurrentName", "null out-pointer", E_POINTER);
   *out = nullptr;
-  auto name = OwnElement(self)->payload->CurrentName();
+  Called("get_CurrentName");
+  auto name = Live(self)->CurrentName();
   if (!name.ok()) return name.status;
   *out = Bstr(name.value);
   return S_OK;
@@ -338,7 +402,8 @@ HRESULT STDMETHODCALLTYPE ElName(IUIAutomationElement* self, BSTR* out) {
 HRESULT STDMETHODCALLTYPE ElType(IUIAutomationElement* self, CONTROLTYPEID* out) {
   if (out == nullptr) return Refuse("get_CurrentControlType", "null out-pointer", E_POINTER);
   *out = 0;
-  auto type = OwnElement(self)->payload->CurrentControlType();
+  Called("get_CurrentControlType");
+  auto type = Live(self)->CurrentControlType();
   if (!type.ok()) return type.status;
   *out = type.value;
   return S_OK;
@@ -347,7 +412,8 @@ HRESULT STDMETHODCALLTYPE ElType(IUIAutomationElement* self, CONTROLTYPEID* out)
 HRESULT STDMETHODCALLTYPE ElEnabled(IUIAutomationElement* self, BOOL* out) {
   if (out == nullptr) return Refuse("get_CurrentIsEnabled", "null out-pointer", E_POINTER);
   *out = FALSE;
-  auto enabled = OwnElement(self)->payload->CurrentIsEnabled();
+  Called("get_CurrentIsEnabled");
+  auto enabled = Live(self)->CurrentIsEnabled();
   if (!enabled.ok()) return enabled.status;
   *out = enabled.value ? TRUE : FALSE;
   return S_OK;
@@ -358,7 +424,8 @@ HRESULT STDMETHODCALLTYPE ElProperty(IUIAutomationElement* self, PROPERTYID id, 
   VariantInit(out);
   if (id < 30000 || id >= 30200)
     return Refuse("GetCurrentPropertyValue", "property " + std::to_string(id), E_INVALIDARG);
-  ElementRef& e = OwnElement(self)->payload;
+  Called("GetCurrentPropertyValue");
+  ElementRef& e = Live(self);
   switch (id) {
     case UIA_NamePropertyId: {
       auto name = e->CurrentName();
@@ -404,7 +471,8 @@ HRESULT STDMETHODCALLTYPE ElPattern(IUIAutomationElement* self, PATTERNID id, IU
   *out = nullptr;
   if (id < 10000 || id >= 10050)
     return Refuse("GetCurrentPattern", "pattern " + std::to_string(id), E_INVALIDARG);
-  auto pattern = OwnElement(self)->payload->GetCurrentPattern(id);
+  Called("GetCurrentPattern");
+  auto pattern = Live(self)->GetCurrentPattern(id);
   if (!pattern.ok()) return pattern.status;
   if (!pattern.value) return S_OK;
   auto invoke = pattern.value->AsInvokePattern();
@@ -413,16 +481,23 @@ HRESULT STDMETHODCALLTYPE ElPattern(IUIAutomationElement* self, PATTERNID id, IU
   return S_OK;
 }
 
+// A runtime id as the platform hands it over: a SAFEARRAY of VT_I4, the caller's to free.
+SAFEARRAY* IdArray(const trel::uia::RuntimeId& id) {
+  SAFEARRAY* a = SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(id.size()));
+  for (LONG i = 0; i < static_cast<LONG>(id.size()); ++i) {
+    LONG part = id[static_cast<std::size_t>(i)];
+    SafeArrayPutElement(a, &i, &part);
+  }
+  return a;
+}
+
 HRESULT STDMETHODCALLTYPE ElRuntimeId(IUIAutomationElement* self, SAFEARRAY** out) {
   if (out == nullptr) return Refuse("GetRuntimeId", "null out-pointer", E_POINTER);
   *out = nullptr;
-  auto id = OwnElement(self)->payload->GetRuntimeId();
+  Called("GetRuntimeId");
+  auto id = Live(self)->GetRuntimeId();
   if (!id.ok()) return id.status;
-  *out = SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(id.value.size()));
-  for (LONG i = 0; i < static_cast<LONG>(id.value.size()); ++i) {
-    LONG part = id.value[static_cast<std::size_t>(i)];
-    SafeArrayPutElement(*out, &i, &part);
-  }
+  *out = IdArray(id.value);
   return S_OK;
 }
 
@@ -453,6 +528,282 @@ HRESULT STDMETHODCALLTYPE ArGet(IUIAutomationElementArray* self, int index,
   return S_OK;
 }
 
+// --- cache requests and what they bring back -------------------------------------------------
+
+// The true condition the server hands out; as a cache request's tree filter it is the raw view.
+const ConditionRef& RawView() {
+  static const ConditionRef all = trel::sim::SimTree::TrueCondition();
+  return all;
+}
+
+// The properties a cache can hold here: those a look at the page reads.
+bool Cacheable(PROPERTYID id) {
+  switch (id) {
+    case UIA_NamePropertyId:
+    case UIA_ControlTypePropertyId:
+    case UIA_RuntimeIdPropertyId:
+    case UIA_AutomationIdPropertyId:
+    case UIA_ClassNamePropertyId:
+    case UIA_IsEnabledPropertyId:
+    case UIA_IsInvokePatternAvailablePropertyId:
+    case UIA_ValueValuePropertyId:
+    case UIA_IsControlElementPropertyId:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int Depth(const trel::uia::Snapshot& snapshot, int32_t position) {
+  int depth = 0;
+  for (; snapshot.at(position).parent != trel::uia::Snapshot::kNone; ++depth)
+    position = snapshot.at(position).parent;
+  return depth;
+}
+
+// The request's scope cached the properties, or the children, of an element at this depth below
+// the element it was built on.
+bool PropertiesCached(int scope, int depth) {
+  const int part = depth == 0   ? TreeScope_Element
+                   : depth == 1 ? TreeScope_Children
+                                : TreeScope_Descendants;
+  return (scope & part) != 0;
+}
+bool ChildrenCached(int scope, int depth) {
+  return depth == 0 ? (scope & (TreeScope_Children | TreeScope_Descendants)) != 0
+                    : (scope & TreeScope_Descendants) != 0;
+}
+
+// A cached property: what its read at the request's moment answered. A property the request did
+// not cache is refused, as the platform refuses it.
+HRESULT CachedValue(IUIAutomationElement* self, PROPERTYID id, const char* method, VARIANT* out) {
+  if (out == nullptr) return Refuse(method, "null out-pointer", E_POINTER);
+  VariantInit(out);
+  const ElementPayload& e = OwnElement(self)->payload;
+  if (!e.cache) return Refuse(method, "an element that no cache request handed out", E_INVALIDARG);
+  const std::vector<PROPERTYID>& asked = e.cache->properties;
+  if (std::find(asked.begin(), asked.end(), id) == asked.end() ||
+      !PropertiesCached(e.cache->scope, Depth(*e.cache->snapshot, e.position)))
+    return Refuse(method, "property " + std::to_string(id) + ", which was not cached",
+                  E_INVALIDARG);
+  const trel::uia::SnapshotNode& n = e.cache->snapshot->at(e.position);
+  switch (id) {
+    case UIA_IsControlElementPropertyId:
+      out->vt = VT_BOOL;
+      out->boolVal = n.in_control_view ? VARIANT_TRUE : VARIANT_FALSE;
+      return S_OK;
+    case UIA_NamePropertyId:
+      if (!n.NameRead()) return n.name_status;
+      out->vt = VT_BSTR;
+      out->bstrVal = Bstr(n.name);
+      return S_OK;
+    case UIA_RuntimeIdPropertyId:
+      if (!n.Answers()) return n.name_status;
+      out->vt = VT_ARRAY | VT_I4;
+      out->parray = IdArray(n.runtime_id);
+      return S_OK;
+    default:
+      break;
+  }
+  if (!n.Answers() || !n.properties_read) return trel::uia::kElementNotAvailable;
+  switch (id) {
+    case UIA_ControlTypePropertyId:
+      out->vt = VT_I4;
+      out->lVal = n.control_type;
+      break;
+    case UIA_AutomationIdPropertyId:
+      out->vt = VT_BSTR;
+      out->bstrVal = Bstr(n.automation_id);
+      break;
+    case UIA_ClassNamePropertyId:
+      out->vt = VT_BSTR;
+      out->bstrVal = Bstr(n.class_name);
+      break;
+    case UIA_IsEnabledPropertyId:
+      out->vt = VT_BOOL;
+      out->boolVal = n.enabled ? VARIANT_TRUE : VARIANT_FALSE;
+      break;
+    case UIA_IsInvokePatternAvailablePropertyId:
+      out->vt = VT_BOOL;
+      out->boolVal = n.invoke_available ? VARIANT_TRUE : VARIANT_FALSE;
+      break;
+    case UIA_ValueValuePropertyId:
+      if (n.value) {
+        out->vt = VT_BSTR;
+        out->bstrVal = Bstr(*n.value);
+      }
+      break;
+    default:
+      break;
+  }
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ElCachedProperty(IUIAutomationElement* self, PROPERTYID id,
+                                           VARIANT* out) {
+  return CachedValue(self, id, "GetCachedPropertyValue", out);
+}
+
+// The typed getters: the same cached values.
+HRESULT CachedText(IUIAutomationElement* self, PROPERTYID id, const char* method, BSTR* out) {
+  if (out == nullptr) return Refuse(method, "null out-pointer", E_POINTER);
+  *out = nullptr;
+  VARIANT v;
+  if (HRESULT hr = CachedValue(self, id, method, &v); FAILED(hr)) return hr;
+  *out = v.vt == VT_BSTR ? v.bstrVal : SysAllocString(L"");  // the string is taken over
+  return S_OK;
+}
+HRESULT CachedFlag(IUIAutomationElement* self, PROPERTYID id, const char* method, BOOL* out) {
+  if (out == nullptr) return Refuse(method, "null out-pointer", E_POINTER);
+  *out = FALSE;
+  VARIANT v;
+  if (HRESULT hr = CachedValue(self, id, method, &v); FAILED(hr)) return hr;
+  *out = v.vt == VT_BOOL && v.boolVal != VARIANT_FALSE ? TRUE : FALSE;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE ElCachedName(IUIAutomationElement* self, BSTR* out) {
+  return CachedText(self, UIA_NamePropertyId, "get_CachedName", out);
+}
+HRESULT STDMETHODCALLTYPE ElCachedAutomationId(IUIAutomationElement* self, BSTR* out) {
+  return CachedText(self, UIA_AutomationIdPropertyId, "get_CachedAutomationId", out);
+}
+HRESULT STDMETHODCALLTYPE ElCachedClassName(IUIAutomationElement* self, BSTR* out) {
+  return CachedText(self, UIA_ClassNamePropertyId, "get_CachedClassName", out);
+}
+HRESULT STDMETHODCALLTYPE ElCachedEnabled(IUIAutomationElement* self, BOOL* out) {
+  return CachedFlag(self, UIA_IsEnabledPropertyId, "get_CachedIsEnabled", out);
+}
+HRESULT STDMETHODCALLTYPE ElCachedControlElement(IUIAutomationElement* self, BOOL* out) {
+  return CachedFlag(self, UIA_IsControlElementPropertyId, "get_CachedIsControlElement", out);
+}
+HRESULT STDMETHODCALLTYPE ElCachedType(IUIAutomationElement* self, CONTROLTYPEID* out) {
+  if (out == nullptr) return Refuse("get_CachedControlType", "null out-pointer", E_POINTER);
+  *out = 0;
+  VARIANT v;
+  if (HRESULT hr = CachedValue(self, UIA_ControlTypePropertyId, "get_CachedControlType", &v);
+      FAILED(hr))
+    return hr;
+  *out = v.vt == VT_I4 ? v.lVal : 0;
+  return S_OK;
+}
+
+// One call to the page: the simulator's snapshot of the request's scope at this moment, which
+// every element handed out from it reads.
+HRESULT STDMETHODCALLTYPE ElBuildCache(IUIAutomationElement* self,
+                                       IUIAutomationCacheRequest* request,
+                                       IUIAutomationElement** out) {
+  if (out == nullptr) return Refuse("BuildUpdatedCache", "null out-pointer", E_POINTER);
+  *out = nullptr;
+  CacheRequestObj* r = OwnCacheRequest(request);
+  if (r == nullptr)
+    return Refuse("BuildUpdatedCache", "a cache request that is not its own", E_INVALIDARG);
+  const CacheRequestState& state = r->payload;
+  if (state.filter != CacheRequestState::Filter::RawView)
+    return NotServed("BuildUpdatedCache", "a tree filter other than the raw view");
+  Called("BuildUpdatedCache");
+  auto taken =
+      g_world->automation->TakeSnapshot(Live(self), static_cast<trel::uia::TreeScope>(state.scope));
+  if (!taken.ok()) return taken.status;
+  auto cache = std::make_shared<CacheTree>(CacheTree{taken.value, state.properties, state.scope});
+  *out = NewElement(ElementPayload{Live(self), std::move(cache), 0});
+  return S_OK;
+}
+
+// The cached children: no array when the request cached children here and there are none.
+HRESULT STDMETHODCALLTYPE ElCachedChildren(IUIAutomationElement* self,
+                                           IUIAutomationElementArray** out) {
+  if (out == nullptr) return Refuse("GetCachedChildren", "null out-pointer", E_POINTER);
+  *out = nullptr;
+  const ElementPayload& e = OwnElement(self)->payload;
+  if (!e.cache)
+    return Refuse("GetCachedChildren", "an element that no cache request handed out", E_INVALIDARG);
+  const trel::uia::Snapshot& snapshot = *e.cache->snapshot;
+  if (!ChildrenCached(e.cache->scope, Depth(snapshot, e.position)))
+    return Refuse("GetCachedChildren", "children that the request did not cache", E_INVALIDARG);
+  const std::vector<int32_t>& children = snapshot.at(e.position).children;
+  if (children.empty()) return S_OK;
+  std::vector<ElementPayload> items;
+  for (int32_t child : children) items.push_back({snapshot.at(child).element, e.cache, child});
+  *out = &Make<CachedArrayObj>(&g_cached_array_vtbl, std::move(items))->iface;
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CaQuery(IUIAutomationElementArray* self, REFIID riid, void** out) {
+  return QueryFor(self, riid, out, IID_IUIAutomationElementArray);
+}
+ULONG STDMETHODCALLTYPE CaAddRef(IUIAutomationElementArray* self) {
+  return AddRefOf<CachedArrayObj>(self);
+}
+ULONG STDMETHODCALLTYPE CaRelease(IUIAutomationElementArray* self) {
+  return ReleaseOf<CachedArrayObj>(self);
+}
+HRESULT STDMETHODCALLTYPE CaLength(IUIAutomationElementArray* self, int* out) {
+  if (out == nullptr) return Refuse("get_Length", "null out-pointer", E_POINTER);
+  *out = static_cast<int>(reinterpret_cast<CachedArrayObj*>(self)->payload.size());
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE CaGet(IUIAutomationElementArray* self, int index,
+                                IUIAutomationElement** out) {
+  if (out == nullptr) return Refuse("GetElement", "null out-pointer", E_POINTER);
+  *out = nullptr;
+  const auto& items = reinterpret_cast<CachedArrayObj*>(self)->payload;
+  if (index < 0 || static_cast<std::size_t>(index) >= items.size())
+    return Refuse("GetElement", "index " + std::to_string(index), E_INVALIDARG);
+  *out = NewElement(items[static_cast<std::size_t>(index)]);
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE CrQuery(IUIAutomationCacheRequest* self, REFIID riid, void** out) {
+  return QueryFor(self, riid, out, IID_IUIAutomationCacheRequest);
+}
+ULONG STDMETHODCALLTYPE CrAddRef(IUIAutomationCacheRequest* self) {
+  return AddRefOf<CacheRequestObj>(self);
+}
+ULONG STDMETHODCALLTYPE CrRelease(IUIAutomationCacheRequest* self) {
+  return ReleaseOf<CacheRequestObj>(self);
+}
+HRESULT STDMETHODCALLTYPE CrAddProperty(IUIAutomationCacheRequest* self, PROPERTYID id) {
+  if (id < 30000 || id >= 30200)
+    return Refuse("AddProperty", "property " + std::to_string(id), E_INVALIDARG);
+  if (!Cacheable(id)) return NotServed("AddProperty", "property " + std::to_string(id));
+  OwnCacheRequest(self)->payload.properties.push_back(id);
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE CrGetScope(IUIAutomationCacheRequest* self, TreeScope* out) {
+  if (out == nullptr) return Refuse("get_TreeScope", "null out-pointer", E_POINTER);
+  *out = static_cast<TreeScope>(OwnCacheRequest(self)->payload.scope);
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE CrPutScope(IUIAutomationCacheRequest* self, TreeScope scope) {
+  if (!ValidScope(scope))
+    return Refuse("put_TreeScope", "scope " + std::to_string(static_cast<int>(scope)),
+                  E_INVALIDARG);
+  OwnCacheRequest(self)->payload.scope = static_cast<int>(scope);
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE CrPutFilter(IUIAutomationCacheRequest* self,
+                                      IUIAutomationCondition* filter) {
+  CondObj* c = OwnCondition(filter);
+  if (c == nullptr)
+    return Refuse("put_TreeFilter", "a condition that is not its own", E_INVALIDARG);
+  OwnCacheRequest(self)->payload.filter = c->payload.get() == RawView().get()
+                                              ? CacheRequestState::Filter::RawView
+                                              : CacheRequestState::Filter::Other;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE CrGetMode(IUIAutomationCacheRequest* self, AutomationElementMode* out) {
+  if (out == nullptr) return Refuse("get_AutomationElementMode", "null out-pointer", E_POINTER);
+  *out = OwnCacheRequest(self)->payload.mode;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE CrPutMode(IUIAutomationCacheRequest*, AutomationElementMode mode) {
+  if (mode == AutomationElementMode_Full) return S_OK;
+  if (mode == AutomationElementMode_None)
+    return NotServed("put_AutomationElementMode", "elements without a live reference");
+  return Refuse("put_AutomationElementMode", "mode " + std::to_string(static_cast<int>(mode)),
+                E_INVALIDARG);
+}
+
 // --- IUIAutomationTreeWalker -----------------------------------------------------------------
 
 HRESULT STDMETHODCALLTYPE WaQuery(IUIAutomationTreeWalker* self, REFIID riid, void** out) {
@@ -471,7 +822,9 @@ HRESULT STDMETHODCALLTYPE WaNext(IUIAutomationTreeWalker* self, IUIAutomationEle
   ElementObj* e = OwnElement(element);
   if (e == nullptr)
     return Refuse("GetNextSiblingElement", "an element that is not its own", E_INVALIDARG);
-  auto next = reinterpret_cast<WalkerObj*>(self)->payload->GetNextSiblingElement(e->payload);
+  Called("GetNextSiblingElement");
+  auto next =
+      reinterpret_cast<WalkerObj*>(self)->payload->GetNextSiblingElement(e->payload.element);
   if (!next.ok()) return next.status;
   if (next.value) *out = NewElement(next.value);
   return S_OK;
@@ -559,7 +912,19 @@ HRESULT STDMETHODCALLTYPE AuControlWalker(IUIAutomation*, IUIAutomationTreeWalke
 
 HRESULT STDMETHODCALLTYPE AuTrue(IUIAutomation*, IUIAutomationCondition** out) {
   if (out == nullptr) return Refuse("CreateTrueCondition", "null out-pointer", E_POINTER);
-  *out = NewCondition(trel::sim::SimTree::TrueCondition());
+  *out = NewCondition(RawView());
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE AuRawView(IUIAutomation*, IUIAutomationCondition** out) {
+  if (out == nullptr) return Refuse("get_RawViewCondition", "null out-pointer", E_POINTER);
+  *out = NewCondition(RawView());
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE AuCacheRequest(IUIAutomation*, IUIAutomationCacheRequest** out) {
+  if (out == nullptr) return Refuse("CreateCacheRequest", "null out-pointer", E_POINTER);
+  *out = &Make<CacheRequestObj>(&g_cache_request_vtbl, CacheRequestState{})->iface;
   return S_OK;
 }
 
@@ -636,8 +1001,9 @@ HRESULT STDMETHODCALLTYPE AuCompareElements(IUIAutomation*, IUIAutomationElement
   ElementObj* eb = OwnElement(b);
   if (ea == nullptr || eb == nullptr)
     return Refuse("CompareElements", "an element that is not its own", E_INVALIDARG);
-  auto ia = ea->payload->GetRuntimeId();
-  auto ib = eb->payload->GetRuntimeId();
+  Called("CompareElements");
+  auto ia = ea->payload.element->GetRuntimeId();
+  auto ib = eb->payload.element->GetRuntimeId();
   *same = ia.ok() && ib.ok() && ia.value == ib.value ? TRUE : FALSE;
   return S_OK;
 }
@@ -654,6 +1020,7 @@ ULONG STDMETHODCALLTYPE InRelease(void* self) {
   return ReleaseOf<InvokeObj>(self);
 }
 HRESULT STDMETHODCALLTYPE InInvoke(void* self) {
+  Called("Invoke");
   const HRESULT hr = static_cast<InvokeObj*>(self)->payload->Invoke();
   WriteState();
   return hr;
@@ -711,6 +1078,15 @@ void BuildVtables() {
   g_element_vtbl.GetCurrentPropertyValue = ElProperty;
   g_element_vtbl.GetCurrentPattern = ElPattern;
   g_element_vtbl.GetRuntimeId = ElRuntimeId;
+  g_element_vtbl.BuildUpdatedCache = ElBuildCache;
+  g_element_vtbl.GetCachedChildren = ElCachedChildren;
+  g_element_vtbl.GetCachedPropertyValue = ElCachedProperty;
+  g_element_vtbl.get_CachedName = ElCachedName;
+  g_element_vtbl.get_CachedControlType = ElCachedType;
+  g_element_vtbl.get_CachedIsEnabled = ElCachedEnabled;
+  g_element_vtbl.get_CachedAutomationId = ElCachedAutomationId;
+  g_element_vtbl.get_CachedClassName = ElCachedClassName;
+  g_element_vtbl.get_CachedIsControlElement = ElCachedControlElement;
 
   FillNotImplemented(g_array_vtbl);
   g_array_vtbl.QueryInterface = ArQuery;
@@ -718,6 +1094,24 @@ void BuildVtables() {
   g_array_vtbl.Release = ArRelease;
   g_array_vtbl.get_Length = ArLength;
   g_array_vtbl.GetElement = ArGet;
+
+  FillNotImplemented(g_cached_array_vtbl);
+  g_cached_array_vtbl.QueryInterface = CaQuery;
+  g_cached_array_vtbl.AddRef = CaAddRef;
+  g_cached_array_vtbl.Release = CaRelease;
+  g_cached_array_vtbl.get_Length = CaLength;
+  g_cached_array_vtbl.GetElement = CaGet;
+
+  FillNotImplemented(g_cache_request_vtbl);
+  g_cache_request_vtbl.QueryInterface = CrQuery;
+  g_cache_request_vtbl.AddRef = CrAddRef;
+  g_cache_request_vtbl.Release = CrRelease;
+  g_cache_request_vtbl.AddProperty = CrAddProperty;
+  g_cache_request_vtbl.get_TreeScope = CrGetScope;
+  g_cache_request_vtbl.put_TreeScope = CrPutScope;
+  g_cache_request_vtbl.put_TreeFilter = CrPutFilter;
+  g_cache_request_vtbl.get_AutomationElementMode = CrGetMode;
+  g_cache_request_vtbl.put_AutomationElementMode = CrPutMode;
 
   FillNotImplemented(g_walker_vtbl);
   g_walker_vtbl.QueryInterface = WaQuery;
@@ -745,6 +1139,8 @@ void BuildVtables() {
   g_automation_vtbl.CreatePropertyCondition = AuProperty;
   g_automation_vtbl.CreatePropertyConditionEx = AuPropertyEx;
   g_automation_vtbl.CreateAndCondition = AuAnd;
+  g_automation_vtbl.get_RawViewCondition = AuRawView;
+  g_automation_vtbl.CreateCacheRequest = AuCacheRequest;
 }
 
 }  // namespace
@@ -755,6 +1151,10 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) BuildVtables();
   if (reason == DLL_PROCESS_DETACH) {
     WriteState();
+    std::string calls;
+    for (const auto& [method, count] : g_page_calls)
+      calls += (calls.empty() ? "" : ", ") + method + " " + std::to_string(count);
+    Log("calls to the page: " + std::to_string(g_page_calls_total) + " (" + calls + ")");
     Log("objects handed out: " + std::to_string(g_made.load()) +
         ", never released: " + std::to_string(g_live.load()));
   }
@@ -767,6 +1167,17 @@ HRESULT WINAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** out) {
   if (!IsEqualCLSID(clsid, CLSID_CUIAutomation8) && !IsEqualCLSID(clsid, CLSID_CUIAutomation))
     return CLASS_E_CLASSNOTAVAILABLE;
   return FaQuery(&g_factory.iface, riid, out);
+}
+
+// For the tests that load the server themselves: the calls that have reached the page so far (a
+// cache request counts once).
+long WINAPI UiaServerPageCalls() {
+  return g_page_calls_total;
+}
+
+// The objects handed out and not yet released.
+long WINAPI UiaServerLiveObjects() {
+  return g_live.load();
 }
 
 // The simulated page lives as long as the process: the server is never unloaded before.
