@@ -218,11 +218,11 @@ void SimEdge::MakeTrashButton(const SimNodeRef& node) {
   MakePageButton(trash_button, [this] {
     const int lands_ms = shown_ >= 0 ? items_[static_cast<std::size_t>(shown_)].trash_lands_ms : 0;
     if (lands_ms <= 0) {
-      OnTrash(last_date_read_, last_address_read_);
+      OnTrash(last_judged_, last_address_read_);
       return;
     }
     scheduled_.push_back({Now() + static_cast<int64_t>(lands_ms) * 1000, show_count_,
-                          Scheduled::What::Trash, last_date_read_, last_address_read_});
+                          Scheduled::What::Trash, last_judged_, last_address_read_});
   });
 }
 
@@ -479,32 +479,33 @@ void SimEdge::BuildPanel(int64_t born_at_us) {
   auto list = panel_->Add(uia::kGroup, "", "");
   list->born_at = born_at_us;
   list_items_.emplace_back(list->runtime_id, item.id);
+  HookInfoList(list, item.id);
   BuildRows(item, list);
 }
 
-void SimEdge::HookDateRow(const SimNodeRef& row, const std::string& id) {
-  // The tree calls a copy of the hook, so the flag lives outside it.
-  row->on_name_read = [this, id, read = std::make_shared<bool>(false)] {
-    last_date_read_ = id;
+void SimEdge::HookInfoList(const SimNodeRef& list, const std::string& id) {
+  // The judging reads an info list in one look rooted at the list; no other look of the walk's
+  // is. The tree calls a copy of the hook, so the flag lives outside it.
+  list->on_look = [this, id, read = std::make_shared<bool>(false)] {
+    last_judged_ = id;
     if (*read) return;
     *read = true;
     if (on_judging) on_judging(id);
   };
 }
 
-void SimEdge::AddRaw(const SimRow& row, const SimNodeRef& parent, const std::string& id) {
+void SimEdge::AddRaw(const SimRow& row, const SimNodeRef& parent) {
   auto node = parent->Add(row.type, row.name, row.class_name, row.automation_id);
   node->enabled = row.enabled;
-  if (row.type == uia::kButton && row.class_name == ids().date_row_class) HookDateRow(node, id);
-  for (const SimRow& child : row.children) AddRaw(child, node, id);
+  for (const SimRow& child : row.children) AddRaw(child, node);
 }
 
 void SimEdge::BuildRows(const SimItem& item, const SimNodeRef& list) {
   if (item.rows) {
-    for (const SimRow& row : *item.rows) AddRaw(row, list, item.id);
+    for (const SimRow& row : *item.rows) AddRaw(row, list);
     return;
   }
-  HookDateRow(list->Add(uia::kButton, item.date_row, S(ids().date_row_class)), item.id);
+  list->Add(uia::kButton, item.date_row, S(ids().date_row_class));
   if (item.free_storage) list->Add(uia::kText, S(ids().no_storage_note));
   if (item.camera) {
     list->Add(uia::kGroup, S(ids().camera_label) + *item.camera, S(ids().detail_row_class));

@@ -97,8 +97,9 @@ struct SimBrowser {
   int press_update_ms = 30;
 };
 
-// A trash press whose dialog was confirmed: the item that went to the trash, the item whose date
-// row was read last before the press, and the address the document answered last before it.
+// A trash press whose dialog was confirmed: the item that went to the trash, the item whose info
+// list the walk judged last before the press (the list its judging's look was rooted at), and the
+// address the document answered last before it.
 struct TrashPress {
   std::string trashed;
   std::string judged;
@@ -126,7 +127,7 @@ class SimEdge {
   int shown() const { return shown_; }
   const std::string& shown_id() const;
 
-  // Called when the date row of an item is read (the walk judges it), with the item's id.
+  // Called when the walk first looks at an item's info list to judge it, with the item's id.
   std::function<void(const std::string&)> on_judging;
   // Called when the viewer shows another item because of a next press or a deletion.
   std::function<void()> on_moved;
@@ -216,8 +217,8 @@ class SimEdge {
   void LeaveViewer(int64_t at_us);
   void BuildPanel(int64_t born_at_us);
   void BuildRows(const SimItem& item, const SimNodeRef& list);
-  void AddRaw(const SimRow& row, const SimNodeRef& parent, const std::string& id);
-  void HookDateRow(const SimNodeRef& row, const std::string& id);
+  void AddRaw(const SimRow& row, const SimNodeRef& parent);
+  void HookInfoList(const SimNodeRef& list, const std::string& id);
   int NextIndex(int index) const;
   int PrevIndex(int index) const;
   void OnTrash(const std::string& judged, const std::optional<std::string>& address);
@@ -253,7 +254,7 @@ class SimEdge {
   SimNodeRef dialog_;
   std::vector<SimNodeRef> hidden_behind_dialog_;
   int dialog_item_ = -1;
-  std::string last_date_read_;  // the item whose date row was read last
+  std::string last_judged_;  // the item whose info list the walk judged last
   std::string dialog_judged_;
   std::optional<std::string> dialog_address_;
   std::vector<AddressChange> addresses_;

@@ -122,12 +122,7 @@ class SimElement final : public uia::Element {
     const int64_t shown = tree_.ShownUs();
     if (shown >= node_->blinks_from && shown < node_->blinks_until) return {uia::kEFail, {}};
     tree_.PageRead(*node_);
-    std::string name = node_->name;
-    if (node_->on_name_read) {
-      auto hook = node_->on_name_read;
-      hook();
-    }
-    return {uia::kOk, name};
+    return {uia::kOk, node_->name};
   }
   Result<int32_t> CurrentControlType() override {
     if (!PropertyReadable()) return {uia::kElementNotAvailable, 0};
@@ -281,6 +276,10 @@ class SimAutomation final : public uia::Automation {
       }
     };
     add(add, sim->node(), uia::Snapshot::kNone, 0);
+    if (sim->node()->on_look) {
+      auto hook = sim->node()->on_look;
+      hook();
+    }
     return {uia::kOk, snapshot};
   }
 

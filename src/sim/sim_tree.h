@@ -53,8 +53,8 @@ class SimNode : public std::enable_shared_from_this<SimNode> {
   int64_t blinks_until = 0;
   bool hidden = false;
   bool in_control_view = true;
-  // Called after every Name read that succeeds.
-  std::function<void()> on_name_read;
+  // Called after every look (snapshot) taken with this node as its root.
+  std::function<void()> on_look;
   // The Value property (a web document's address), asked at each read; none: no text.
   std::function<std::optional<std::string>()> value;
   // Fails every read of a property other than Name (a provider that breaks mid-call).

@@ -19,44 +19,11 @@ InvokePatternRef AskPattern(const ElementRef& element, int32_t pattern_id) {
   return pattern.value->AsInvokePattern();
 }
 
-// Waits for the element's Invoke pattern and calls it, once `go_ahead` (when given) agrees.
-PressOutcome InvokeWhenReady(UiaContext& ctx, const ElementRef& element,
-                             const std::function<bool()>& go_ahead) {
-  InvokePatternRef pattern;
-  if (!uiWaitPattern(ctx, element, kIsInvokePatternAvailablePropertyId, kInvokePatternId,
-                     pattern) ||
-      !pattern)
-    return PressOutcome::NotPressable;
-  if (go_ahead && !go_ahead()) return PressOutcome::Withheld;
-  (void)pattern->Invoke();  // a failure reported by Invoke does not change the result
-  return PressOutcome::Pressed;
-}
-
-}  // namespace
-
-bool uiPress(UiaContext& ctx, const ElementRef& element) {
-  if (!uiWaitAlive(ctx, element, 1s)) return false;
-  return InvokeWhenReady(ctx, element, {}) == PressOutcome::Pressed;
-}
-
-bool uiPress(UiaContext& ctx, ElementRef& found, const Criteria& criteria, TreeScope scope,
-             const ElementRef& parent) {
-  if (!uiWaitAlive(ctx, parent, 1s)) return false;
-  if (!uiFindElement(ctx, found, criteria, scope, parent, 1s)) return false;
-  return InvokeWhenReady(ctx, found, {}) == PressOutcome::Pressed;
-}
-
-PressOutcome uiPressChecked(UiaContext& ctx, const ElementRef& element,
-                            const std::function<bool()>& go_ahead) {
-  if (!uiWaitAlive(ctx, element, 1s)) return PressOutcome::NotPressable;
-  return InvokeWhenReady(ctx, element, go_ahead);
-}
-
-bool uiWaitPattern(UiaContext& ctx, const ElementRef& element, int32_t availability_property_id,
-                   int32_t pattern_id, InvokePatternRef& out) {
-  if (!uiWaitAlive(ctx, element, 1s)) return false;
-  // A disabled element may offer no pattern until it is enabled (a browser's disabled button has
-  // no action to invoke): whether the pattern is there is read once it is enabled.
+// The pattern of an element known to answer, once the element is enabled (within 1 s). A
+// disabled element may offer no pattern until it is enabled (a browser's disabled button has no
+// action to invoke): whether the pattern is there is read once it is enabled.
+bool WaitPatternOfLive(UiaContext& ctx, const ElementRef& element, int32_t availability_property_id,
+                       int32_t pattern_id, InvokePatternRef& out) {
   bool enabled = IsEnabled(element);
   const PollEnd enabling = PollUntil(
       ctx.clock, 1s, TimeRemainsUnder, [&] { return enabled; },
@@ -78,6 +45,62 @@ bool uiWaitPattern(UiaContext& ctx, const ElementRef& element, int32_t availabil
                out = AskPattern(element, pattern_id);
                return true;
              }) == PollEnd::Met;
+}
+
+// Waits for the Invoke pattern of an element that has just answered and calls it, once
+// `go_ahead` (when given) agrees.
+PressOutcome InvokeWhenReady(UiaContext& ctx, const ElementRef& element,
+                             const std::function<bool()>& go_ahead) {
+  InvokePatternRef pattern;
+  if (!WaitPatternOfLive(ctx, element, kIsInvokePatternAvailablePropertyId, kInvokePatternId,
+                         pattern) ||
+      !pattern)
+    return PressOutcome::NotPressable;
+  if (go_ahead && !go_ahead()) return PressOutcome::Withheld;
+  (void)pattern->Invoke();  // a failure reported by Invoke does not change the result
+  return PressOutcome::Pressed;
+}
+
+}  // namespace
+
+bool uiPress(UiaContext& ctx, const ElementRef& element) {
+  if (!uiWaitAlive(ctx, element, 1s)) return false;
+  return InvokeWhenReady(ctx, element, {}) == PressOutcome::Pressed;
+}
+
+bool uiPress(UiaContext& ctx, ElementRef& found, const Criteria& criteria, TreeScope scope,
+             const ElementRef& parent) {
+  if (!uiWaitAlive(ctx, parent, 1s)) return false;
+  if (!uiFindElement(ctx, found, criteria, scope, parent, 1s)) return false;
+  return InvokeWhenReady(ctx, found, {}) == PressOutcome::Pressed;
+}
+
+bool uiPressInLook(UiaContext& ctx, const SnapshotNode& node) {
+  if (!node.NameRead() || !node.properties_read || !node.enabled || !node.invoke_available)
+    return uiPress(ctx, node.element);
+  InvokePatternRef pattern = AskPattern(node.element, kInvokePatternId);
+  const PollEnd asked = PollUntil(
+      ctx.clock, 1s, TimeRemainsUnder, [&] { return pattern != nullptr; },
+      [&] {
+        PauseAndPump(ctx);
+        pattern = AskPattern(node.element, kInvokePatternId);
+        return true;
+      });
+  if (asked != PollEnd::Met) return false;
+  (void)pattern->Invoke();  // a failure reported by Invoke does not change the result
+  return true;
+}
+
+PressOutcome uiPressChecked(UiaContext& ctx, const ElementRef& element,
+                            const std::function<bool()>& go_ahead) {
+  if (!uiWaitAlive(ctx, element, 1s)) return PressOutcome::NotPressable;
+  return InvokeWhenReady(ctx, element, go_ahead);
+}
+
+bool uiWaitPattern(UiaContext& ctx, const ElementRef& element, int32_t availability_property_id,
+                   int32_t pattern_id, InvokePatternRef& out) {
+  if (!uiWaitAlive(ctx, element, 1s)) return false;
+  return WaitPatternOfLive(ctx, element, availability_property_id, pattern_id, out);
 }
 
 bool uiNextSibling(UiaContext& ctx, ElementRef& out, const ElementRef& start, int16_t steps) {

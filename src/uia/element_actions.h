@@ -8,6 +8,7 @@
 #include <string>
 
 #include "uia/element_search.h"
+#include "uia/snapshot.h"
 #include "uia/uia_context.h"
 
 namespace trel::uia {
@@ -26,6 +27,11 @@ enum class PressOutcome { Pressed, NotPressable, Withheld };
 // can be pressed, right before Invoke and with no pause between; Withheld when it says no.
 PressOutcome uiPressChecked(UiaContext& ctx, const ElementRef& element,
                             const std::function<bool()>& go_ahead);
+
+// Presses an element of a look taken just now: when the look shows it answering, enabled and
+// offering Invoke, only the pattern is asked for and called; otherwise as uiPress. True once
+// Invoke was called.
+bool uiPressInLook(UiaContext& ctx, const SnapshotNode& node);
 
 // The Invoke pattern of an element that offers it, once the element is enabled (within 1 s).
 bool uiWaitPattern(UiaContext& ctx, const ElementRef& element, int32_t availability_property_id,

@@ -7,6 +7,7 @@
 #include "uia/element_actions.h"
 #include "uia/element_search.h"
 #include "walk/date_text.h"
+#include "walk/info_list_look.h"
 #include "walk/log_row.h"
 #include "walk/text_before.h"
 
@@ -17,26 +18,13 @@ namespace {
 
 using uia::ElementRef;
 using uia::TreeScope;
+using Row = InfoListLook::Row;
 
 using Kind = Verdict::Kind;
 
 // What a step of the reading gives: nothing while the item may still be a target, or the kind
 // of verdict that settles it.
 using Settled = std::optional<Kind>;
-
-std::optional<std::string> NameOf(const ElementRef& element) {
-  if (!element) return std::nullopt;
-  auto name = element->CurrentName();
-  if (!name.ok()) return std::nullopt;
-  return name.value;
-}
-
-std::optional<int32_t> TypeOf(const ElementRef& element) {
-  if (!element) return std::nullopt;
-  auto type = element->CurrentControlType();
-  if (!type.ok()) return std::nullopt;
-  return type.value;
-}
 
 // A limit passes when the name is held, or, inverted, when it is not.
 bool PassesLimit(const std::set<std::string>& names, const std::string& name, bool inverted) {
@@ -49,11 +37,20 @@ std::string_view TextAfter(std::string_view text, std::string_view label) {
   return at == std::string_view::npos ? std::string_view() : text.substr(at + label.size());
 }
 
-// Reads the info list row by row, from the top; each step reads one kind of row and may settle
-// the item. The record is filled as far as the reading got.
+// The window's title, read now; none when it gives none.
+std::optional<std::string> TitleOf(const ElementRef& window) {
+  if (!window) return std::nullopt;
+  auto name = window->CurrentName();
+  if (!name.ok()) return std::nullopt;
+  return name.value;
+}
+
+// Reads the info list row by row, from the top, in one look at the list; each step reads one
+// kind of row and may settle the item. The record is filled as far as the reading got.
 class Judge {
  public:
-  Judge(WalkContext& w, ItemInfo& info) : w_(w), ctx_(w.uia), s_(w.run.Settings), info_(info) {}
+  Judge(WalkContext& w, ItemInfo& info)
+      : w_(w), ctx_(w.uia), s_(w.run.Settings), info_(info), list_(w.uia, w.run.elm.elmInfoList) {}
 
   // The kind of verdict; its reason is reason().
   Kind Run() {
@@ -70,7 +67,7 @@ class Judge {
  private:
   // The kind, from the browser window's title; the kind's setting is tested after the date.
   Settled ReadKind() {
-    auto title = NameOf(w_.run.elm.elmEdgeWindow);
+    auto title = TitleOf(w_.run.elm.elmEdgeWindow);
     if (!title) return Kind::Unreadable;
     if (Contains(*title, w_.ids.photo)) {
       info_.Kind = w_.ids.photo;
@@ -90,12 +87,12 @@ class Judge {
 
   // The date row, held against the range; a date the tool cannot read is never judged.
   Settled ReadDateRow() {
-    ElementRef date_row;
-    if (!FindInList(date_row, {.control_type = uia::kButton, .class_name = w_.ids.date_row_class}))
-      return Kind::Unreadable;
-    auto date_name = NameOf(date_row);
+    const Row date_row =
+        FindInList({.control_type = uia::kButton, .class_name = w_.ids.date_row_class});
+    auto date_name = list_.Name(date_row);
     if (!date_name) return Kind::Unreadable;
-    w_.run.Judged.date_row = date_row;
+    w_.run.Judged.date_row = list_.at(date_row).element;
+    w_.run.Judged.date_row_id = list_.at(date_row).runtime_id;
     w_.run.Judged.date_name = *date_name;
     info_.Timestamp = *date_name;
     if (!Contains(*date_name, w_.ids.date_taken)) return Unreadable("撮影日が取得できない");
@@ -118,14 +115,10 @@ class Judge {
   // deleted, so the look must have been answered: a search the platform failed tells nothing,
   // and the item is then unreadable rather than taken to use storage.
   Settled ReadStorageNote() {
-    uia::ElementListRef notes;
-    if (!uia::uiFindElements(ctx_, notes,
-                             {.name = w_.ids.no_storage_note, .control_type = uia::kText},
-                             TreeScope::Children, w_.run.elm.elmInfoList, 5ms))
-      return Kind::Unreadable;
-    auto note_count = notes->Length();
-    if (!note_count.ok()) return Kind::Unreadable;
-    if (note_count.value > 0) {
+    const auto notes =
+        list_.FindEvery({.name = w_.ids.no_storage_note, .control_type = uia::kText});
+    if (!notes) return Kind::Unreadable;
+    if (!notes->empty()) {
       info_.FreeStorage = std::string(kFreeStorageYes);
       if (!s_.DelFreeUse) return Not("容量カウント外");
     } else {
@@ -136,10 +129,9 @@ class Judge {
 
   // The first detail row is the camera row, or the file row when the item has no camera.
   Settled ReadDetailRows() {
-    ElementRef first;
-    if (!FindInList(first, {.control_type = uia::kGroup, .class_name = w_.ids.detail_row_class}))
-      return Kind::Unreadable;
-    auto name = NameOf(first);
+    const Row first =
+        FindInList({.control_type = uia::kGroup, .class_name = w_.ids.detail_row_class});
+    auto name = list_.Name(first);
     if (!name) return Kind::Unreadable;
     if (Contains(*name, w_.ids.camera)) {
       info_.Camera = Trim(RemoveAll(*name, w_.ids.camera_label));
@@ -157,13 +149,12 @@ class Judge {
   }
 
   // The rows after the camera row, up to eight, down to the file row.
-  Settled ReadExifRows(const ElementRef& camera_row) {
-    ElementRef row = camera_row;
-    for (int i = 0; i < 8 && !file_row_; ++i) {
-      ElementRef next;
-      if (!uia::uiNextSibling(ctx_, next, row, 1)) return Kind::Unreadable;
-      row = next;
-      auto name = NameOf(row);
+  Settled ReadExifRows(Row camera_row) {
+    Row row = camera_row;
+    for (int i = 0; i < 8 && file_row_ == InfoListLook::kNone; ++i) {
+      row = list_.Next(row, 1);
+      if (row == InfoListLook::kNone) return Kind::Unreadable;
+      auto name = list_.Name(row);
       if (!name) return Kind::Unreadable;
       if (Contains(*name, w_.ids.aperture_label)) {
         // The label and the one character after it ("ƒ", "f", whatever sign) are dropped.
@@ -172,7 +163,7 @@ class Judge {
         info_.Exposure = " " + RemoveAll(*name, w_.ids.exposure_label);
       } else if (Contains(*name, w_.ids.focal_length)) {
         info_.FocalLength = RemoveAll(*name, w_.ids.focal_length_label);
-      } else if (name->empty() && TypeOf(row) == uia::kGroup) {
+      } else if (name->empty() && list_.Type(row) == uia::kGroup) {
         ReadIsoRow(row);
       } else if (Contains(*name, w_.ids.file_name)) {
         TakeFileRow(row, *name);
@@ -183,11 +174,8 @@ class Judge {
   }
 
   // The ISO row is a nameless group holding one text; a row that does not answer is left blank.
-  void ReadIsoRow(const ElementRef& row) {
-    ElementRef iso;
-    if (!uia::uiFindElement(ctx_, iso, {.control_type = uia::kText}, TreeScope::Children, row, 5ms))
-      return;
-    auto iso_name = NameOf(iso);
+  void ReadIsoRow(Row row) {
+    auto iso_name = list_.Name(list_.FindChild(row, {.control_type = uia::kText}));
     if (iso_name && Contains(*iso_name, w_.ids.iso))
       info_.Iso = RemoveAll(*iso_name, w_.ids.iso_label);
   }
@@ -195,21 +183,22 @@ class Judge {
   // The megapixels and image size rows after the file row; a video's file row is followed by an
   // image instead.
   Settled ReadSizeRows() {
-    ElementRef after_file;
-    if (!uia::uiNextSibling(ctx_, after_file, file_row_, 1)) return Kind::Unreadable;
-    auto after_type = TypeOf(after_file);
+    const Row after_file = list_.Next(file_row_, 1);
+    if (after_file == InfoListLook::kNone) return Kind::Unreadable;
+    auto after_type = list_.Type(after_file);
     if (!after_type) return Kind::Unreadable;
     if (*after_type == uia::kImage) {
       last_size_row_ = file_row_;
       return std::nullopt;
     }
-    auto megapixels = NameOf(after_file);
+    auto megapixels = list_.Name(after_file);
     if (!megapixels) return Kind::Unreadable;
     info_.Megapixels = *megapixels;
     if (!Contains(*megapixels, w_.ids.megapixels)) return Unreadable("解像度MPが取得できない");
     info_.Megapixels = RemoveAll(*megapixels, w_.ids.megapixels_label);
-    if (!uia::uiNextSibling(ctx_, last_size_row_, after_file, 1)) return Kind::Unreadable;
-    auto size = NameOf(last_size_row_);
+    last_size_row_ = list_.Next(after_file, 1);
+    if (last_size_row_ == InfoListLook::kNone) return Kind::Unreadable;
+    auto size = list_.Name(last_size_row_);
     if (!size) return Kind::Unreadable;
     info_.ImageSize = *size;
     if (!Contains(*size, w_.ids.size)) return Unreadable("画像サイズが取得できない");
@@ -219,25 +208,24 @@ class Judge {
 
   // The source: the texts two rows after the size rows, joined. A backed-up item has none.
   Settled ReadSource() {
-    ElementRef row;
-    if (!uia::uiNextSibling(ctx_, row, last_size_row_, 2)) return Kind::Unreadable;
-    auto first_name = NameOf(row);
-    auto first_type = TypeOf(row);
+    Row row = list_.Next(last_size_row_, 2);
+    if (row == InfoListLook::kNone) return Kind::Unreadable;
+    auto first_name = list_.Name(row);
+    auto first_type = list_.Type(row);
     if (!first_name || !first_type) return Kind::Unreadable;
     if (*first_name == w_.ids.backed_up || *first_type != uia::kText) {
       info_.ErrorText = "削除判定情報なし";
       return Not("保存元がない (" + *first_name + ")");
     }
     while (true) {
-      auto type = TypeOf(row);
+      auto type = list_.Type(row);
       if (!type) return Kind::Unreadable;
       if (*type != uia::kText) break;
-      auto text = NameOf(row);
+      auto text = list_.Name(row);
       if (!text) return Kind::Unreadable;
       info_.Source += *text;
-      ElementRef next;
-      if (!uia::uiNextSibling(ctx_, next, row, 1)) return Kind::Unreadable;
-      row = next;
+      row = list_.Next(row, 1);
+      if (row == InfoListLook::kNone) return Kind::Unreadable;
       ctx_.pump.DoEvents();
     }
     after_source_ = row;
@@ -265,12 +253,12 @@ class Judge {
 
   // The file size group right after the source texts, when there is one.
   Settled ReadFileSize() {
-    ElementRef size_group;
-    if (!uia::uiNextSibling(ctx_, size_group, after_source_, 1)) return Kind::Unreadable;
-    auto size_type = TypeOf(size_group);
+    const Row size_group = list_.Next(after_source_, 1);
+    if (size_group == InfoListLook::kNone) return Kind::Unreadable;
+    auto size_type = list_.Type(size_group);
     if (!size_type) return Kind::Unreadable;
     if (*size_type != uia::kGroup) return std::nullopt;
-    auto file_size = NameOf(size_group);
+    auto file_size = list_.Name(size_group);
     if (!file_size) return Kind::Unreadable;
     info_.FileSize = *file_size;
     if (!Contains(*file_size, w_.ids.size)) return Unreadable("画像サイズが取得できない");
@@ -278,16 +266,15 @@ class Judge {
     return std::nullopt;
   }
 
-  bool FindInList(ElementRef& out, const uia::Criteria& criteria) {
-    return uia::uiFindElement(ctx_, out, criteria, TreeScope::Children, w_.run.elm.elmInfoList, 1s);
-  }
+  Row FindInList(const uia::Criteria& criteria) { return list_.Find(criteria, 1s); }
 
   // The file row: its name goes to the record, and the row is kept to check before deleting
   // that the page still shows this item.
-  void TakeFileRow(const ElementRef& row, const std::string& name) {
+  void TakeFileRow(Row row, const std::string& name) {
     info_.FileName = RemoveAll(name, w_.ids.file_name_label);
     file_row_ = row;
-    w_.run.Judged.file_row = row;
+    w_.run.Judged.file_row = list_.at(row).element;
+    w_.run.Judged.file_row_id = list_.at(row).runtime_id;
     w_.run.Judged.file_name = name;
   }
 
@@ -314,9 +301,10 @@ class Judge {
   ItemInfo& info_;
   std::string kind_left_out_;  // why the item's kind leaves it out, when it does
   bool kind_unknown_ = false;  // the title named no kind (and only one kind is chosen)
-  ElementRef file_row_;
-  ElementRef last_size_row_;  // the image size row, or the file row when there are none
-  ElementRef after_source_;   // the first row after the source texts
+  InfoListLook list_;
+  Row file_row_ = InfoListLook::kNone;
+  Row last_size_row_ = InfoListLook::kNone;  // the image size row, or the file row when none
+  Row after_source_ = InfoListLook::kNone;   // the first row after the source texts
   std::string reason_;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "uia/automation.h"
+#include "uia/snapshot.h"
 #include "walk/item_info.h"
 #include "walk/judged_panel.h"
 #include "walk/run_settings.h"
@@ -24,6 +25,10 @@ struct ViewerElements {
   uia::ElementRef elmTrashButton;
   uia::ElementRef elmInfoList;
   uia::ElementRef elmPrevButton;
+  // The look at the viewer in which elmInfoList was located, and the list's place in it (none
+  // when the list was located otherwise).
+  uia::SnapshotRef InfoListLook;
+  int32_t InfoListAt = uia::Snapshot::kNone;
 };
 
 struct RunState {

@@ -59,13 +59,6 @@ bool HasRuntimeId(const std::vector<uia::RuntimeId>& ids, const uia::RuntimeId& 
                      [&id](const uia::RuntimeId& other) { return uia::SameRuntimeId(id, other); });
 }
 
-PanelMarks ReadPanelMarks(WalkContext& w, const ElementRef& list) {
-  if (!list || !w.uia.Automation) return {};
-  auto look = w.uia.Automation->TakeSnapshot(list, TreeScope::Subtree);
-  if (!look.ok() || !look.value) return {};
-  return PanelMarksIn(w, *look.value, 0);
-}
-
 PanelMarks PanelMarksIn(WalkContext& w, const uia::Snapshot& look, int32_t list) {
   PanelMarks marks;
   if (list == uia::Snapshot::kNone || !look.at(list).Answers()) return marks;

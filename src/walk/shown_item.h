@@ -36,9 +36,7 @@ std::vector<uia::RuntimeId> ReadInfoListIds(WalkContext& w);
 std::vector<uia::RuntimeId> InfoListIdsIn(WalkContext& w, const uia::Snapshot& look);
 bool HasRuntimeId(const std::vector<uia::RuntimeId>& ids, const uia::RuntimeId& id);
 
-// The date row and the file row of the info list `list`, read at once (one look at the list).
-PanelMarks ReadPanelMarks(WalkContext& w, const uia::ElementRef& list);
-// The same, of the info list at `list` in a look.
+// The date row and the file row of the info list at `list` in a look.
 PanelMarks PanelMarksIn(WalkContext& w, const uia::Snapshot& look, int32_t list);
 
 }  // namespace trel

@@ -25,9 +25,59 @@ namespace {
 using uia::ElementRef;
 using uia::TreeScope;
 
-bool FindDetails(WalkContext& w, ElementRef& out, std::chrono::milliseconds wait = 1s) {
-  return uia::uiFindElement(w.uia, out, {.name = w.ids.details_heading, .control_type = uia::kText},
-                            TreeScope::Subtree, w.run.elm.elmViewer, wait);
+// A "詳細" heading of the viewer that answers, in a look.
+struct HeadingFound {
+  uia::SnapshotRef look;
+  int32_t heading = uia::Snapshot::kNone;
+};
+
+// Looks at the viewer, after the pause before each look, until a look shows a "詳細" heading that
+// answers or `wait` has passed; a look the platform fails with E_FAIL (a page rebuilding) is taken
+// again, any other failure gives up.
+std::optional<HeadingFound> FindDetails(WalkContext& w, std::chrono::milliseconds wait = 1s) {
+  auto& ctx = w.uia;
+  const ElementRef& viewer = w.run.elm.elmViewer;
+  if (!ctx.Automation || !uia::uiWaitAlive(ctx, viewer, 1s)) return std::nullopt;
+  HeadingFound found;
+  const uia::PollEnd end = uia::PollUntil(
+      ctx.clock, wait, uia::TimeRemainsUnder,
+      [&found] { return found.heading != uia::Snapshot::kNone; },
+      [&] {
+        uia::PauseAndPump(ctx);
+        auto look = ctx.Automation->TakeSnapshot(viewer, TreeScope::Subtree);
+        if (look.status == uia::kEFail) return true;
+        if (!look.ok() || !look.value || look.value->empty()) return false;
+        const int32_t heading = look.value->FindFirst(
+            0, TreeScope::Descendants, {.name = w.ids.details_heading, .control_type = uia::kText});
+        if (heading != uia::Snapshot::kNone && look.value->at(heading).NameRead())
+          found = {look.value, heading};
+        return true;
+      });
+  if (end != uia::PollEnd::Met) return std::nullopt;
+  return found;
+}
+
+// The info list: the element after the heading found, read after the pause before a step in a
+// new look at the viewer, which the walk then reads the panel from. False when the heading is no
+// longer there or nothing follows it.
+bool TakeInfoListAfter(WalkContext& w, const HeadingFound& found) {
+  auto& ctx = w.uia;
+  auto& elm = w.run.elm;
+  elm.elmInfoList.reset();
+  elm.InfoListLook.reset();
+  elm.InfoListAt = uia::Snapshot::kNone;
+  const uia::RuntimeId& heading_id = found.look->at(found.heading).runtime_id;
+  uia::PauseAndPump(ctx);
+  const uia::SnapshotRef look = TakeViewerLook(w);
+  if (!look) return false;
+  const int32_t heading =
+      heading_id.empty() ? uia::Snapshot::kNone : look->WithRuntimeId(heading_id);
+  const int32_t list = InfoListAfter(*look, heading);
+  if (list == uia::Snapshot::kNone) return false;
+  elm.elmInfoList = look->at(list).element;
+  elm.InfoListLook = look;
+  elm.InfoListAt = list;
+  return true;
 }
 
 // Writes a row of the log. While the log is on and the row cannot be written (a spreadsheet that
@@ -43,12 +93,19 @@ bool WriteRowOrAsk(WalkContext& w, const std::string& line) {
 
 enum class Located { Found, Failed, LogCancelled };
 
-// The runtime id of the info list located last; empty when it gives none.
+// The runtime id of the info list located last, as the look it was located in gave it; empty
+// when it gave none.
 uia::RuntimeId InfoListId(WalkContext& w) {
-  const auto& list = w.run.elm.elmInfoList;
-  if (!list) return {};
-  auto id = list->GetRuntimeId();
-  return id.ok() ? id.value : uia::RuntimeId{};
+  const auto& elm = w.run.elm;
+  if (!elm.InfoListLook || elm.InfoListAt == uia::Snapshot::kNone) return {};
+  return elm.InfoListLook->at(elm.InfoListAt).runtime_id;
+}
+
+// The date row and the file row of the info list located last, as that look showed them.
+PanelMarks LocatedMarks(WalkContext& w) {
+  const auto& elm = w.run.elm;
+  if (!elm.InfoListLook) return {};
+  return PanelMarksIn(w, *elm.InfoListLook, elm.InfoListAt);
 }
 
 // The row's runtime id, read once and kept; empty when the row gives none.
@@ -217,7 +274,32 @@ bool WaitForDialog(WalkContext& w, AddressWatch& watch, ElementRef& dialog, bool
         if (!shows_judged) left = true;
         return true;
       });
-  return found == uia::PollEnd::Met && uia::uiWaitAlive(ctx, dialog, 1s);
+  return found == uia::PollEnd::Met;
+}
+
+// A button of the dialog: looked for in a look at the dialog, after the pause before each look,
+// until one shows it answering or a second has passed. The look holds what pressing it needs.
+std::optional<uia::SnapshotNode> FindInDialog(WalkContext& w, const ElementRef& dialog,
+                                              const std::string& name) {
+  auto& ctx = w.uia;
+  std::optional<uia::SnapshotNode> found;
+  if (!ctx.Automation) return found;
+  const uia::PollEnd end = uia::PollUntil(
+      ctx.clock, 1s, uia::TimeRemainsUnder, [&found] { return found.has_value(); },
+      [&] {
+        uia::PauseAndPump(ctx);
+        auto look = ctx.Automation->TakeSnapshot(dialog, TreeScope::Children);
+        // A dialog that does not answer yet, or a page rebuilding, is looked at again.
+        if (look.status == uia::kEFail || look.status == uia::kElementNotAvailable) return true;
+        if (!look.ok() || !look.value || look.value->empty()) return false;
+        const int32_t button = look.value->FindFirst(0, TreeScope::Children,
+                                                     {.name = name, .control_type = uia::kButton});
+        if (button != uia::Snapshot::kNone && look.value->at(button).NameRead())
+          found = look.value->at(button);
+        return true;
+      });
+  if (end != uia::PollEnd::Met) found.reset();
+  return found;
 }
 
 // Moves the item shown to the trash and confirms the page's dialog, if the page still shows the
@@ -238,26 +320,20 @@ std::optional<Failure> DeleteItem(WalkContext& w, AddressWatch& watch) {
       break;
   }
   ElementRef dialog;
-  ElementRef confirm;
   bool left = false;
-  if (!WaitForDialog(w, watch, dialog, left) ||
-      !uia::uiFindElement(ctx, confirm,
-                          {.name = w.ids.trash_button_name, .control_type = uia::kButton},
-                          TreeScope::Children, dialog, 1s))
-    return FailureOf(Failed::ConfirmNotPressed);
+  if (!WaitForDialog(w, watch, dialog, left)) return FailureOf(Failed::ConfirmNotPressed);
+  const std::optional<uia::SnapshotNode> confirm = FindInDialog(w, dialog, w.ids.trash_button_name);
+  if (!confirm) return FailureOf(Failed::ConfirmNotPressed);
   // The page carries out a press later, on whatever item it shows by then, and the dialog holds
   // the page still until it is answered: the page read now shows the item the deletion would
   // take, unless it left the judged item before its dialog came. Another item's dialog is
   // dismissed (left open when it has no cancel button).
   if (left || !DialogIsForJudged(w, watch)) {
-    ElementRef cancel;
-    if (uia::uiFindElement(ctx, cancel,
-                           {.name = w.ids.trash_cancel_name, .control_type = uia::kButton},
-                           TreeScope::Children, dialog, 1s))
-      (void)uia::uiPress(ctx, cancel);  // the message below says what happened either way
+    if (const auto cancel = FindInDialog(w, dialog, w.ids.trash_cancel_name))
+      (void)uia::uiPressInLook(ctx, *cancel);  // the message below says what happened either way
     return FailureOf(Failed::PressWithheld);
   }
-  if (!uia::uiPress(ctx, confirm)) return FailureOf(Failed::ConfirmNotPressed);
+  if (!uia::uiPressInLook(ctx, *confirm)) return FailureOf(Failed::ConfirmNotPressed);
   watch.Pressed();  // the viewer moves on from the deleted item by itself
   return std::nullopt;
 }
@@ -295,16 +371,16 @@ Located Locate(WalkContext& w, bool& stepped, ShownBack* shown_back, AddressWatc
   auto& ctx = w.uia;
   auto& elm = w.run.elm;
   stepped = false;
-  ElementRef details;
-  if (!FindDetails(w, details)) {
+  std::optional<HeadingFound> details = FindDetails(w);
+  if (!details) {
     if (!WriteRowOrAsk(w, RetryLine())) return Located::LogCancelled;
     if (!uia::uiFindElement(ctx, elm.elmPrevButton,
                             {.name = w.ids.prev_button_name, .control_type = uia::kButton},
                             TreeScope::Subtree, elm.elmViewer, 1s)) {
       // Nothing before the item shown to step back to (the items before it went to the trash):
       // its panel, late, is waited for as long as the walk waits for an item.
-      if (!FindDetails(w, details, 8s)) return Located::Failed;
-      if (!uia::uiNextSibling(ctx, elm.elmInfoList, details, 1)) return Located::Failed;
+      details = FindDetails(w, 8s);
+      if (!details || !TakeInfoListAfter(w, *details)) return Located::Failed;
       return Located::Found;
     }
     if (watch) watch->StepBegins(ctx.clock.WaitClock());
@@ -318,9 +394,10 @@ Located Locate(WalkContext& w, bool& stepped, ShownBack* shown_back, AddressWatc
     if (!uia::uiPress(ctx, elm.elmNextButton)) return Located::Failed;
     if (watch) watch->Pressed();
     ctx.clock.Sleep(200ms);
-    if (!FindDetails(w, details)) return Located::Failed;
+    details = FindDetails(w);
+    if (!details) return Located::Failed;
   }
-  if (!uia::uiNextSibling(ctx, elm.elmInfoList, details, 1)) return Located::Failed;
+  if (!TakeInfoListAfter(w, *details)) return Located::Failed;
   return Located::Found;
 }
 
@@ -397,7 +474,7 @@ struct SeenItems {
 class NextItemWait {
  public:
   NextItemWait(WalkContext& walk, bool deleted, SeenItems& seen_items, bool& stepped_on_the_way,
-               AddressWatch& address_watch)
+               AddressWatch& address_watch, std::optional<std::string>& next_key)
       : w(walk),
         ctx(walk.uia),
         elm(walk.run.elm),
@@ -406,7 +483,8 @@ class NextItemWait {
         stepped(stepped_on_the_way),
         waiting_on(elm.elmInfoList),
         watch(address_watch),
-        changes_before(address_watch.Changes()) {}
+        changes_before(address_watch.Changes()),
+        key_of_next(next_key) {}
 
   // One look at the page, after a pause: how the wait ends, or none to look again.
   std::optional<Moved> Look() {
@@ -438,8 +516,7 @@ class NextItemWait {
     }
     // An old panel still beside the new one: the page has not settled on one item yet. The
     // search finds the old panel first; the walk waits for it to go.
-    const uia::SnapshotRef look = TakeViewerLook(w);
-    const int32_t headings = HeadingCount(w, look.get());
+    const int32_t headings = HeadingCount(w, elm.InfoListLook.get());
     waiting_on = headings > 1 ? elm.elmInfoList : nullptr;
     if (headings != 1) return std::nullopt;
     const uia::RuntimeId id = InfoListId(w);
@@ -464,7 +541,7 @@ class NextItemWait {
     if (HasRuntimeId(seen.step_lists, id)) return std::nullopt;
     PanelMarks marks;
     if (after_deletion || !seen.lingering.empty()) {
-      marks = ReadPanelMarks(w, elm.elmInfoList);
+      marks = LocatedMarks(w);
       if (marks == PanelMarks{}) {
         waiting_on = nullptr;  // a list that no longer answers tells nothing: look again
         return std::nullopt;
@@ -495,7 +572,11 @@ class NextItemWait {
     if (key && (seen.step_unread || (stepped && watch.StepUnseen())) && seen.Lingering(marks))
       return std::nullopt;
     if (key && seen.step_missed && seen.ShowsKept(marks)) return std::nullopt;
-    if (key) return ByAddress(*key);
+    if (key) {
+      const std::optional<Moved> moved = ByAddress(*key);
+      if (moved == Moved::Next) key_of_next = key;
+      return moved;
+    }
     // The item kept last read again with nothing after it is the end of the library. (An item
     // that merely reads the same has an item after it, and is judged as any other; one that has
     // none, the same upload twice at the very end, is left alone.)
@@ -511,7 +592,7 @@ class NextItemWait {
   // (the page moved on by itself while it was read): then its rows tell, as without an address.
   std::optional<Moved> ByAddress(const std::string& key) {
     if (after_deletion && seen.kept && !seen.kept_key_sure && !NextButtonActs(w) &&
-        ReadPanelMarks(w, elm.elmInfoList) == seen.kept_marks)
+        LocatedMarks(w) == seen.kept_marks)
       return Moved::LibraryEnd;
     if (seen.all_keys.count(key) == 0) return Moved::Next;
     if (after_deletion && seen.kept && seen.kept_key_sure && key == seen.kept_key)
@@ -529,11 +610,13 @@ class NextItemWait {
   ElementRef waiting_on;
   AddressWatch& watch;
   const int changes_before;  // changes of the address seen before the wait
+  // The item key read in the look that found the next item, with no change owed then.
+  std::optional<std::string>& key_of_next;
 };
 
 Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0, SeenItems& seen,
-                      bool& stepped, AddressWatch& watch) {
-  NextItemWait wait(w, after_deletion, seen, stepped, watch);
+                      bool& stepped, AddressWatch& watch, std::optional<std::string>& next_key) {
+  NextItemWait wait(w, after_deletion, seen, stepped, watch, next_key);
   std::optional<Moved> moved;
   const uia::PollEnd end = uia::PollUntil(
       w.uia.clock, t0, w.uia.DefaultWait, uia::TimeRemainsNotOver,
@@ -631,7 +714,11 @@ class Walk {
   std::string JudgedKey() {
     auto& ctx = w_.uia;
     watch_.PageActed(ctx.clock.WaitClock());
-    std::optional<std::string> key = watch_.Read(w_);
+    // The look that found the item read the address with no change owed: that read is this one.
+    std::optional<std::string> key = std::move(next_key_);
+    next_key_.reset();
+    if (key && watch_.Settled(ctx.clock.WaitClock())) return *key;
+    key = watch_.Read(w_);
     while (!watch_.Settled(ctx.clock.WaitClock())) {
       uia::PauseAndPump(ctx, 25ms);
       key = watch_.Read(w_);
@@ -663,7 +750,7 @@ class Walk {
     // The panel's marks, the file row read now when the judging stopped before it.
     PanelMarks marks{run_.Judged.date_name, run_.Judged.file_name};
     if ((!judged.target() || stepped_) && (marks.date.empty() || marks.file.empty())) {
-      const PanelMarks read = ReadPanelMarks(w_, run_.elm.elmInfoList);
+      const PanelMarks read = LocatedMarks(w_);
       if (marks.date.empty()) marks.date = read.date;
       if (marks.file.empty()) marks.file = read.file;
     }
@@ -704,8 +791,9 @@ class Walk {
     seen_.key_late = false;
     seen_.step_unread = false;
     seen_.step_missed = false;
-    switch (
-        WaitForNextItem(w_, after_deletion_, w_.uia.clock.WaitClock(), seen_, stepped_, watch_)) {
+    next_key_.reset();
+    switch (WaitForNextItem(w_, after_deletion_, w_.uia.clock.WaitClock(), seen_, stepped_, watch_,
+                            next_key_)) {
       case Moved::Next:
         located_ = true;
         return Next::GoOn;
@@ -732,6 +820,7 @@ class Walk {
   bool after_deletion_ = false;  // the item judged last went to the trash
   SeenItems seen_;
   AddressWatch watch_;
+  std::optional<std::string> next_key_;  // the item key the wait for the next item read last
 };
 
 }  // namespace

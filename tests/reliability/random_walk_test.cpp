@@ -699,7 +699,7 @@ class RandomRun {
         case 2:  // End pressed
           world.clock.AtTime(at, [&world] { world.window.UserPress(Ctl::cmdEnd); });
           break;
-        default:  // the element shown stops answering between a find and a read
+        default:  // the row the judging read stops answering right after its look
           world.clock.AtTime(at, [&edge, &world] {
             if (!edge.viewer || edge.viewer->children.empty()) return;
             auto panel = edge.viewer->children.back();
@@ -707,8 +707,8 @@ class RandomRun {
             auto list = panel->children.back();
             if (list->children.empty()) return;
             std::weak_ptr<sim::SimNode> row = list->children.front();
-            auto page_hook = list->children.front()->on_name_read;
-            list->children.front()->on_name_read = [row, page_hook, &world] {
+            auto page_hook = list->on_look;
+            list->on_look = [row, page_hook, &world] {
               if (page_hook) page_hook();
               if (auto node = row.lock()) node->silent_until = world.clock.NowUs() + 3'000'000;
             };

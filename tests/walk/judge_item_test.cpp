@@ -488,22 +488,41 @@ const RawCase kRaw[] = {
 INSTANTIATE_TEST_SUITE_P(Table, RawRows, ::testing::ValuesIn(kRaw),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(Judging, ElementThatVanishesBetweenFindAndReadIsUnreadable) {
-  const Verdict v = JudgeOne(Photo("p1", "2024年5月1日"), Own, true, [](sim::SimEdge& e) {
-    // The date row stops answering right after the search has confirmed it.
+// A row that the judging's look finds but that does not answer a read is never read as empty:
+// the list is looked at again while the find's time lasts, and a row that never answers leaves
+// the item unread.
+struct SilentRowCase {
+  const char* name;
+  int64_t silent_us;  // how long the date row fails its reads
+  bool judged;
+};
+
+class SilentDateRow : public Judging, public ::testing::WithParamInterface<SilentRowCase> {};
+
+TEST_P(SilentDateRow, IsWaitedForWithinTheFindsTimeThenUnread) {
+  const SilentRowCase c = GetParam();
+  const Verdict v = JudgeOne(Photo("p1", "2024年5月1日"), Own, true, [&c](sim::SimEdge& e) {
     auto list = e.viewer->children.back()->children.back();
-    auto date = list->children.front();
-    std::weak_ptr<sim::SimNode> weak = date;
-    date->on_name_read = [weak] {
-      if (auto node = weak.lock()) node->silent_until = sim::SimNode::kNever;
-    };
+    list->children.front()->silent_until = c.silent_us;
   });
-  EXPECT_FALSE(v.judged);
-  EXPECT_FALSE(v.target);
-  EXPECT_EQ(win().boxes.back().text, "情報リストの要素取得に失敗しました。");
-  EXPECT_EQ(win().boxes.back().icon, MsgIcon::Information);
+  EXPECT_EQ(v.judged, c.judged);
+  EXPECT_EQ(v.target, c.judged);
+  if (c.judged) {
+    EXPECT_EQ(v.info.FileName, "p1.jpg");
+    EXPECT_TRUE(win().boxes.empty());
+  } else {
+    ASSERT_FALSE(win().boxes.empty());
+    EXPECT_EQ(win().boxes.back().text, "情報リストの要素取得に失敗しました。");
+    EXPECT_EQ(win().boxes.back().icon, MsgIcon::Information);
+  }
   EXPECT_TRUE(win().activations.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, SilentDateRow,
+                         ::testing::Values(SilentRowCase{"AnswersAfter300ms", 300'000, true},
+                                           SilentRowCase{"NeverAnswers", sim::SimNode::kNever,
+                                                         false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 struct BeforeCase {
   const char* text;
@@ -533,22 +552,41 @@ INSTANTIATE_TEST_SUITE_P(
 namespace trel::test {
 namespace {
 
-// Found by the randomized run of seed 1735: a search that fails once with E_FAIL at the single
-// look for the storage note made an item that uses no storage look like one that does.
-TEST_F(Judging, StorageNoteLookThatFailsLeavesTheItemUnread) {
+// Found by the randomized run of seed 1735: a search that failed once with E_FAIL at the single
+// look for the storage note made an item that uses no storage look like one that does. The note
+// is read from the judging's look at the list: a look the platform fails is taken again while it
+// fails with E_FAIL or the list does not answer yet, and any other failure leaves the item unread,
+// never taken to use storage.
+struct FailedLookCase {
+  const char* name;
+  uia::Status status;
+  bool judged;
+};
+
+class FailedJudgingLook : public Judging, public ::testing::WithParamInterface<FailedLookCase> {};
+
+TEST_P(FailedJudgingLook, NeverTakesAnItemToUseStorage) {
+  const FailedLookCase c = GetParam();
   sim::SimItem item = Photo("free", "2024年5月1日");
   item.free_storage = true;
-  const Verdict v = JudgeOne(item, Own, false, [this](sim::SimEdge& e) {
-    auto date = e.viewer->children.back()->children.back()->children.front();
-    auto reads = std::make_shared<int>(0);
-    date->on_name_read = [this, reads] {
-      if (++*reads == 2) world.tree.FailFinds(1, uia::kEFail);  // the look after the date
-    };
-  });
-  EXPECT_FALSE(v.target);
-  EXPECT_FALSE(v.judged);
-  EXPECT_EQ(v.info.FreeStorage, "");
+  Open({item, Photo("next", "2000年1月1日")});
+  run().TestMode = false;
+  Own(run().Settings);
+  ASSERT_TRUE(Prepare());
+  world.tree.FailFinds(1, c.status);  // the judging's first search is its look at the list
+  const Judgement judged = JudgeItem(walk());
+  EXPECT_FALSE(judged.target());
+  EXPECT_EQ(judged.read(), c.judged);
+  EXPECT_EQ(run().RunItems[judged.position].FreeStorage, c.judged ? "○" : "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailedJudgingLook,
+    ::testing::Values(FailedLookCase{"EFailIsLookedAtAgain", uia::kEFail, true},
+                      FailedLookCase{"NotAvailableIsLookedAtAgain", uia::kElementNotAvailable,
+                                     true},
+                      FailedLookCase{"OtherFailureLeavesItUnread", uia::kEInvalidArg, false}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace trel::test
