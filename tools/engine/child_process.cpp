@@ -75,10 +75,14 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept
       status_(other.status_) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
-  std::swap(pid_, other.pid_);
-  std::swap(out_fd_, other.out_fd_);
-  std::swap(reaped_, other.reaped_);
-  std::swap(status_, other.status_);
+  if (this == &other) return *this;
+  // The program held until now is ended, as its owner's end would have ended it.
+  End();
+  if (out_fd_ >= 0) close(out_fd_);
+  pid_ = std::exchange(other.pid_, 0);
+  out_fd_ = std::exchange(other.out_fd_, -1);
+  reaped_ = std::exchange(other.reaped_, false);
+  status_ = std::exchange(other.status_, 0);
   return *this;
 }
 
