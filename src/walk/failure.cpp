@@ -1,5 +1,7 @@
 #include "walk/failure.h"
 
+#include <cstddef>
+#include <iterator>
 #include <string_view>
 
 #include "common/window_helper.h"
@@ -82,6 +84,18 @@ constexpr FailureRow kFailureTable[] = {
     {Failed::ErrorStop, "処理エラー", Exclamation, OK, MsgDefault::First, true, false, kErrorStop,
      ""},
 };
+
+// Each failure has one row, and nothing else has one: a failure added to the enum without its row
+// does not build.
+constexpr bool EveryFailureHasOneRow() {
+  for (std::size_t i = 0; i < kFailureCount; ++i) {
+    int rows = 0;
+    for (const FailureRow& row : kFailureTable) rows += row.what == static_cast<Failed>(i);
+    if (rows != 1) return false;
+  }
+  return std::size(kFailureTable) == kFailureCount;
+}
+static_assert(EveryFailureHasOneRow(), "every failure needs its one row in the table");
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // start-up checks' and the walk's message boxes (their table is failure.cpp).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -34,7 +35,12 @@ enum class Failed {
   PastEnd,              // the walk reached the range's oldest date
   LogNotBegun,          // the log's header cannot be written: go on without the log?
   LogRowNotWritten,     // a row of the log cannot be written: free the file and retry?
+  // Not a failure: how many there are, so that all of them can be gone through. Stays last.
+  Count,
 };
+
+// How many failures there are.
+inline constexpr std::size_t kFailureCount = static_cast<std::size_t>(Failed::Count);
 
 struct Failure {
   Failed what;

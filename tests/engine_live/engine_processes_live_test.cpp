@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -57,6 +59,27 @@ std::vector<pid_t> Running(const std::string& folder) {
   return out;
 }
 
+// This process's environment, sorted.
+std::vector<std::string> EnvironmentNow() {
+  std::vector<std::string> out;
+  for (char** e = environ; *e; ++e) out.emplace_back(*e);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// What this process's environment has that it did not have (+) and no longer has (-).
+std::vector<std::string> ChangedSince(const std::vector<std::string>& before) {
+  const std::vector<std::string> now = EnvironmentNow();
+  std::vector<std::string> added, removed, out;
+  std::set_difference(now.begin(), now.end(), before.begin(), before.end(),
+                      std::back_inserter(added));
+  std::set_difference(before.begin(), before.end(), now.begin(), now.end(),
+                      std::back_inserter(removed));
+  for (const std::string& entry : added) out.push_back("+" + entry);
+  for (const std::string& entry : removed) out.push_back("-" + entry);
+  return out;
+}
+
 // Waits up to `limit` for the processes of the folder to be gone; those still there.
 std::vector<pid_t> LeftAfter(const std::string& folder, std::chrono::milliseconds limit) {
   const auto until = std::chrono::steady_clock::now() + limit;
@@ -71,6 +94,7 @@ std::vector<pid_t> LeftAfter(const std::string& folder, std::chrono::millisecond
 TEST(EngineProcessesLive, TwoRunsSideBySideShareNothingAndLeaveNothing) {
   const std::string missing = EngineProcesses::MissingPrograms();
   if (!missing.empty()) GTEST_SKIP() << missing;
+  const std::vector<std::string> environment = EnvironmentNow();
   EngineProcesses first(TestSetup());
   EngineProcesses second(TestSetup());
   std::string error;
@@ -94,6 +118,28 @@ TEST(EngineProcessesLive, TwoRunsSideBySideShareNothingAndLeaveNothing) {
   EXPECT_FALSE(Running(second_folder).empty());
   second.Stop();
   EXPECT_EQ(LeftAfter(second_folder, 3s), std::vector<pid_t>{});
+  // Ended in the order they began, the runs leave this process's environment as it was.
+  EXPECT_EQ(ChangedSince(environment), std::vector<std::string>{});
+}
+
+// The run points this process's reader at its own buses while it lasts, and no longer.
+TEST(EngineProcessesLive, ARunLeavesTheEnvironmentAsItFoundIt) {
+  const std::string missing = EngineProcesses::MissingPrograms();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  setenv("DISPLAY", ":99", 1);
+  unsetenv("AT_SPI_BUS_ADDRESS");
+  const std::vector<std::string> environment = EnvironmentNow();
+  {
+    EngineProcesses run(TestSetup());
+    std::string error;
+    ASSERT_TRUE(run.Start(error)) << error;
+    const char* bus = getenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_EQ(std::string(bus ? bus : ""), "unix:path=" + run.run_folder() + "/bus");
+    EXPECT_NE(getenv("AT_SPI_BUS_ADDRESS"), nullptr);
+    EXPECT_EQ(getenv("DISPLAY"), nullptr);
+  }
+  EXPECT_EQ(ChangedSince(environment), std::vector<std::string>{});
+  unsetenv("DISPLAY");
 }
 
 TEST(EngineProcessesLive, ASignalToTheProgramEndsEverythingItStarted) {

@@ -7,9 +7,10 @@
 namespace trel::test {
 namespace {
 
-// Every failure has its own row: a text and a title of its own kind of box.
+// Every failure, the last one added too, has its own row: a text and a title of its own kind of
+// box.
 TEST(FailureTable, EveryFailureHasARow) {
-  for (int i = 0; i <= static_cast<int>(Failed::LogRowNotWritten); ++i) {
+  for (std::size_t i = 0; i < kFailureCount; ++i) {
     const Failure failure = FailureOf(static_cast<Failed>(i), "DETAIL");
     EXPECT_EQ(failure.what, static_cast<Failed>(i));
     EXPECT_FALSE(failure.text.empty()) << i;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -50,17 +51,27 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
   if (pipe_stdout && pipe2(pipe_fds, O_CLOEXEC) != 0) pipe_fds[0] = pipe_fds[1] = -1;
   const pid_t pid = fork();
   if (pid == 0) Exec(arg_ptrs.data(), env_ptrs.data(), log_fd, pipe_fds[1]);
-  if (log_fd >= 0) close(log_fd);
   if (pipe_fds[1] >= 0) close(pipe_fds[1]);
-  if (pid < 0) {
+  // Its own group from the parent's side too, so that a signal to the group cannot miss it.
+  if (pid > 0) setpgid(pid, pid);
+  // A group the signal handlers would not know of could outlive the program: such a program is
+  // ended at once, and its log says why.
+  const bool registered = pid > 0 && RegisterGroup(pid);
+  if (pid > 0 && !registered) {
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    constexpr std::string_view kFull =
+        "not started: the engine's processes already hold as many process groups as they can\n";
+    if (log_fd >= 0) (void)!write(log_fd, kFull.data(), kFull.size());
+  }
+  if (log_fd >= 0) close(log_fd);
+  if (!registered) {
     if (pipe_fds[0] >= 0) close(pipe_fds[0]);
     return;
   }
-  // Its own group from the parent's side too, so that a signal to the group cannot miss it.
-  setpgid(pid, pid);
   pid_ = pid;
   out_fd_ = pipe_fds[0];
-  RegisterGroup(pid_);
 }
 
 ChildProcess::~ChildProcess() {
@@ -75,10 +86,14 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept
       status_(other.status_) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
-  std::swap(pid_, other.pid_);
-  std::swap(out_fd_, other.out_fd_);
-  std::swap(reaped_, other.reaped_);
-  std::swap(status_, other.status_);
+  if (this == &other) return *this;
+  // The program held until now is ended, as its owner's end would have ended it.
+  End();
+  if (out_fd_ >= 0) close(out_fd_);
+  pid_ = std::exchange(other.pid_, 0);
+  out_fd_ = std::exchange(other.out_fd_, -1);
+  reaped_ = std::exchange(other.reaped_, false);
+  status_ = std::exchange(other.status_, 0);
   return *this;
 }
 

@@ -16,12 +16,15 @@ class ChildProcess {
   ChildProcess() = default;
   // Starts `argv` with `env` in place of the environment; its standard output goes to a pipe when
   // `pipe_stdout` (read it with ReadLine), else with its errors to `log_path`. Not started (pid 0)
-  // when the program cannot be run.
+  // when the program cannot be run, or when its group cannot be registered for the signal
+  // handlers (the log then says so).
   ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                const std::string& log_path, bool pipe_stdout = false);
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
+  // The program goes to the new owner; the one moved from holds none. An assignment ends the
+  // program the target held first.
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&& other) noexcept;
 

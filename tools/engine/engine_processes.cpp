@@ -148,13 +148,13 @@ bool EngineProcesses::StartBuses(std::string& error) {
     return false;
   }
   // This process reads the tree through the run's own buses, never through another session's.
-  setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus).c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+  reader_environment_.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + bus);
+  reader_environment_.Set("XDG_RUNTIME_DIR", folder_);
   // The accessibility bus by its address: a reader started again in this process must not reach
   // the session bus of an earlier run through the connection its bus library keeps.
-  setenv("AT_SPI_BUS_ADDRESS", a11y_address.c_str(), 1);
-  unsetenv("DISPLAY");
-  unsetenv("WAYLAND_DISPLAY");
+  reader_environment_.Set("AT_SPI_BUS_ADDRESS", a11y_address);
+  reader_environment_.Set("DISPLAY", std::nullopt);
+  reader_environment_.Set("WAYLAND_DISPLAY", std::nullopt);
   return true;
 }
 
@@ -239,6 +239,7 @@ void EngineProcesses::Stop() {
     children_.pop_back();
   }
   EndStragglers();
+  reader_environment_.Restore();
   if (!folder_.empty() && !setup_.keep_folder) {
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "scoped_environment.h"
 
 namespace trel::engine {
 
@@ -37,7 +38,8 @@ class EngineProcesses {
   // Starts every program in order and points this process's accessibility reader at the run's
   // bus; false with one line in `error` (what is started by then is ended).
   bool Start(std::string& error);
-  // Ends every program started, by process id, and whatever they started under the run's folder.
+  // Ends every program started, by process id, and whatever they started under the run's folder,
+  // and gives this process's environment back its values from before the start.
   void Stop();
 
   const std::string& run_folder() const { return folder_; }
@@ -70,6 +72,8 @@ class EngineProcesses {
   std::string folder_;
   int port_ = 0;
   std::vector<ChildProcess> children_;
+  // The run's buses, for this process's reader while the run lasts.
+  ScopedEnvironment reader_environment_;
 };
 
 }  // namespace trel::engine

@@ -24,8 +24,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Lock-free slots, so that the signal handler may read them.
-std::array<std::atomic<pid_t>, 32> g_groups{};
+// Lock-free slots of a fixed number, so that the signal handler may read them.
+std::array<std::atomic<pid_t>, kMaxGroups> g_groups{};
 std::atomic<bool> g_installed{false};
 // The watching thread's end of its pipe, in the process that started it (a forked child starts
 // its own), and the signal caught.
@@ -168,11 +168,12 @@ bool HasEnvironment(const std::string& pid, const std::string& marker) {
 
 }  // namespace
 
-void RegisterGroup(pid_t group) {
+bool RegisterGroup(pid_t group) {
   for (auto& slot : g_groups) {
     pid_t empty = 0;
-    if (slot.compare_exchange_strong(empty, group)) return;
+    if (slot.compare_exchange_strong(empty, group)) return true;
   }
+  return false;
 }
 
 void UnregisterGroup(pid_t group) {

@@ -10,7 +10,10 @@
 
 namespace trel::engine {
 
-void RegisterGroup(pid_t group);
+// A process group for the signal handlers to kill; false when the registry holds as many as it
+// can (kMaxGroups), and the group is then not known to them.
+inline constexpr int kMaxGroups = 32;
+[[nodiscard]] bool RegisterGroup(pid_t group);
 void UnregisterGroup(pid_t group);
 
 // A run folder to end the processes of and remove; given up once its owner has removed it.
