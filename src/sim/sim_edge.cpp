@@ -557,6 +557,7 @@ void SimEdge::OnTrash(const std::string& judged, const std::optional<std::string
   MakePageButton(dialog_->Add(uia::kButton, S(ids().trash_button_name)), [this] {
     if (dialog_) OnConfirm();
   });
+  if (on_dialog) on_dialog();
 }
 
 void SimEdge::HidePanels(bool hide) {

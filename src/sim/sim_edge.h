@@ -129,6 +129,8 @@ class SimEdge {
 
   // Called when the walk first looks at an item's info list to judge it, with the item's id.
   std::function<void(const std::string&)> on_judging;
+  // Called once the page has made a confirmation dialog, its buttons included.
+  std::function<void()> on_dialog;
   // Called when the viewer shows another item because of a next press or a deletion.
   std::function<void()> on_moved;
 

@@ -57,27 +57,34 @@ PressOutcome InvokeWhenReady(UiaContext& ctx, const ElementRef& element,
       !pattern)
     return PressOutcome::NotPressable;
   if (go_ahead && !go_ahead()) return PressOutcome::Withheld;
-  (void)pattern->Invoke();  // a failure reported by Invoke does not change the result
-  return PressOutcome::Pressed;
+  return Succeeded(pattern->Invoke()) ? PressOutcome::Pressed : PressOutcome::InvokeFailed;
+}
+
+// A press whose Invoke reported a failure may still have acted: for the callers that go by what
+// the page does next, it was made.
+PressOutcome MadeEither(PressOutcome outcome) {
+  return outcome == PressOutcome::InvokeFailed ? PressOutcome::Pressed : outcome;
 }
 
 }  // namespace
 
 bool uiPress(UiaContext& ctx, const ElementRef& element) {
   if (!uiWaitAlive(ctx, element, 1s)) return false;
-  return InvokeWhenReady(ctx, element, {}) == PressOutcome::Pressed;
+  return MadeEither(InvokeWhenReady(ctx, element, {})) == PressOutcome::Pressed;
 }
 
 bool uiPress(UiaContext& ctx, ElementRef& found, const Criteria& criteria, TreeScope scope,
              const ElementRef& parent) {
   if (!uiWaitAlive(ctx, parent, 1s)) return false;
   if (!uiFindElement(ctx, found, criteria, scope, parent, 1s)) return false;
-  return InvokeWhenReady(ctx, found, {}) == PressOutcome::Pressed;
+  return MadeEither(InvokeWhenReady(ctx, found, {})) == PressOutcome::Pressed;
 }
 
-bool uiPressInLook(UiaContext& ctx, const SnapshotNode& node) {
-  if (!node.NameRead() || !node.properties_read || !node.enabled || !node.invoke_available)
-    return uiPress(ctx, node.element);
+PressOutcome uiPressInLook(UiaContext& ctx, const SnapshotNode& node) {
+  if (!node.NameRead() || !node.properties_read || !node.enabled || !node.invoke_available) {
+    if (!uiWaitAlive(ctx, node.element, 1s)) return PressOutcome::NotPressable;
+    return InvokeWhenReady(ctx, node.element, {});
+  }
   InvokePatternRef pattern = AskPattern(node.element, kInvokePatternId);
   const PollEnd asked = PollUntil(
       ctx.clock, 1s, TimeRemainsUnder, [&] { return pattern != nullptr; },
@@ -86,15 +93,14 @@ bool uiPressInLook(UiaContext& ctx, const SnapshotNode& node) {
         pattern = AskPattern(node.element, kInvokePatternId);
         return true;
       });
-  if (asked != PollEnd::Met) return false;
-  (void)pattern->Invoke();  // a failure reported by Invoke does not change the result
-  return true;
+  if (asked != PollEnd::Met) return PressOutcome::NotPressable;
+  return Succeeded(pattern->Invoke()) ? PressOutcome::Pressed : PressOutcome::InvokeFailed;
 }
 
 PressOutcome uiPressChecked(UiaContext& ctx, const ElementRef& element,
                             const std::function<bool()>& go_ahead) {
   if (!uiWaitAlive(ctx, element, 1s)) return PressOutcome::NotPressable;
-  return InvokeWhenReady(ctx, element, go_ahead);
+  return MadeEither(InvokeWhenReady(ctx, element, go_ahead));
 }
 
 bool uiWaitPattern(UiaContext& ctx, const ElementRef& element, int32_t availability_property_id,

@@ -21,7 +21,9 @@ bool uiPress(UiaContext& ctx, const ElementRef& element);
 bool uiPress(UiaContext& ctx, ElementRef& found, const Criteria& criteria, TreeScope scope,
              const ElementRef& parent);
 
-enum class PressOutcome { Pressed, NotPressable, Withheld };
+// InvokeFailed: Invoke was called and the platform reported a failure; the element may or may
+// not have acted.
+enum class PressOutcome { Pressed, NotPressable, Withheld, InvokeFailed };
 
 // Presses `element` as uiPress does, but asks `go_ahead` once the element
 // can be pressed, right before Invoke and with no pause between; Withheld when it says no.
@@ -29,9 +31,9 @@ PressOutcome uiPressChecked(UiaContext& ctx, const ElementRef& element,
                             const std::function<bool()>& go_ahead);
 
 // Presses an element of a look taken just now: when the look shows it answering, enabled and
-// offering Invoke, only the pattern is asked for and called; otherwise as uiPress. True once
-// Invoke was called.
-bool uiPressInLook(UiaContext& ctx, const SnapshotNode& node);
+// offering Invoke, only the pattern is asked for and called; otherwise as uiPress. Pressed once
+// Invoke was called and answered, InvokeFailed when it reported a failure.
+PressOutcome uiPressInLook(UiaContext& ctx, const SnapshotNode& node);
 
 // The Invoke pattern of an element that offers it, once the element is enabled (within 1 s).
 bool uiWaitPattern(UiaContext& ctx, const ElementRef& element, int32_t availability_property_id,

@@ -68,6 +68,12 @@ constexpr FailureRow kFailureTable[] = {
      kPressWithheld, ""},
     {Failed::ConfirmNotPressed, "削除エラー", Information, OK, MsgDefault::First, true, true,
      kConfirmNotPressed, ""},
+    {Failed::DeletionNotSeen, "削除エラー", Exclamation, OK, MsgDefault::First, true, true,
+     "ゴミ箱に移動したことを確認できませんでした：{}\r\n"
+     "ゴミ箱に移動している場合も、移動していない場合もあります。"
+     "Googleフォトのゴミ箱を開いて確かめてください。"
+     "この項目の行は処理ログに書き込んでいません。",
+     ""},
     {Failed::LogRowNotWritten, "処理ログ", Exclamation, RetryCancel, MsgDefault::First, true, false,
      "処理ログに書き込めません。\r\n{}"
      "\r\nファイルを開いているアプリケーションを閉じてから［再試行］を"

@@ -29,6 +29,7 @@ enum class Failed {
   TrashNotPressed,      // the trash button could not be pressed
   PressWithheld,        // the page no longer showed the item judged: nothing was trashed
   ConfirmNotPressed,    // the confirmation dialog or its button was not found or not pressed
+  DeletionNotSeen,      // the confirmation was pressed, but the page did not show the deletion
   NextItemNotShown,     // the viewer did not move on to the next item in time
   EdgeMinimizedInWalk,  // ... and Edge's window is minimised: why it did not
   ErrorStop,            // the walk stops after an error

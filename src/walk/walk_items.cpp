@@ -32,12 +32,12 @@ struct HeadingFound {
 };
 
 // Looks at the viewer, after the pause before each look, until a look shows a "詳細" heading that
-// answers or `wait` has passed; a look the platform fails with E_FAIL (a page rebuilding) is taken
-// again, any other failure gives up.
+// answers or `wait` has passed; a look the platform fails with E_FAIL (a page rebuilding) or of a
+// viewer that does not answer yet is taken again, any other failure gives up.
 std::optional<HeadingFound> FindDetails(WalkContext& w, std::chrono::milliseconds wait = 1s) {
   auto& ctx = w.uia;
   const ElementRef& viewer = w.run.elm.elmViewer;
-  if (!ctx.Automation || !uia::uiWaitAlive(ctx, viewer, 1s)) return std::nullopt;
+  if (!ctx.Automation || !viewer) return std::nullopt;
   HeadingFound found;
   const uia::PollEnd end = uia::PollUntil(
       ctx.clock, wait, uia::TimeRemainsUnder,
@@ -45,7 +45,7 @@ std::optional<HeadingFound> FindDetails(WalkContext& w, std::chrono::millisecond
       [&] {
         uia::PauseAndPump(ctx);
         auto look = ctx.Automation->TakeSnapshot(viewer, TreeScope::Subtree);
-        if (look.status == uia::kEFail) return true;
+        if (look.status == uia::kEFail || look.status == uia::kElementNotAvailable) return true;
         if (!look.ok() || !look.value || look.value->empty()) return false;
         const int32_t heading = look.value->FindFirst(
             0, TreeScope::Descendants, {.name = w.ids.details_heading, .control_type = uia::kText});
@@ -304,8 +304,10 @@ std::optional<uia::SnapshotNode> FindInDialog(WalkContext& w, const ElementRef& 
 
 // Moves the item shown to the trash and confirms the page's dialog, if the page still shows the
 // item that was judged, before the press and again behind the dialog; what stopped it, if
-// anything did.
-std::optional<Failure> DeleteItem(WalkContext& w, AddressWatch& watch) {
+// anything did. `dialog` gets the dialog confirmed: whether the deletion happened is told by what
+// the page does next. `file` is the item's file name, for the person.
+std::optional<Failure> DeleteItem(WalkContext& w, AddressWatch& watch, const std::string& file,
+                                  ElementRef& dialog) {
   auto& ctx = w.uia;
   auto& elm = w.run.elm;
   if (!TrashButtonAnswers(w)) return FailureOf(Failed::TrashNotEnabled);
@@ -317,9 +319,9 @@ std::optional<Failure> DeleteItem(WalkContext& w, AddressWatch& watch) {
     case uia::PressOutcome::Withheld:
       return FailureOf(Failed::PressWithheld);
     case uia::PressOutcome::Pressed:
+    case uia::PressOutcome::InvokeFailed:  // the dialog, or none, tells what the press did
       break;
   }
-  ElementRef dialog;
   bool left = false;
   if (!WaitForDialog(w, watch, dialog, left)) return FailureOf(Failed::ConfirmNotPressed);
   const std::optional<uia::SnapshotNode> confirm = FindInDialog(w, dialog, w.ids.trash_button_name);
@@ -333,7 +335,16 @@ std::optional<Failure> DeleteItem(WalkContext& w, AddressWatch& watch) {
       (void)uia::uiPressInLook(ctx, *cancel);  // the message below says what happened either way
     return FailureOf(Failed::PressWithheld);
   }
-  if (!uia::uiPressInLook(ctx, *confirm)) return FailureOf(Failed::ConfirmNotPressed);
+  switch (uia::uiPressInLook(ctx, *confirm)) {
+    case uia::PressOutcome::Pressed:
+      break;
+    case uia::PressOutcome::InvokeFailed:
+      // The page refused the press, or says so after acting on it: the item may be in the trash.
+      return FailureOf(Failed::DeletionNotSeen, file);
+    case uia::PressOutcome::NotPressable:
+    case uia::PressOutcome::Withheld:
+      return FailureOf(Failed::ConfirmNotPressed);
+  }
   watch.Pressed();  // the viewer moves on from the deleted item by itself
   return std::nullopt;
 }
@@ -756,11 +767,15 @@ class Walk {
     }
     if (judged.target()) {
       if (!run_.TestMode) {
-        if (std::optional<Failure> failed = DeleteItem(w_, watch_))
+        ElementRef dialog;
+        if (std::optional<Failure> failed =
+                DeleteItem(w_, watch_, run_.RunItems[judged.position].FileName, dialog))
           return ErrorStop(std::move(failed));
         after_deletion_ = true;
+        deletion_ = Deletion{judged.row, judged.position, dialog};
+      } else {
+        ++run_.TargetCount;
       }
-      ++run_.TargetCount;
     }
     if (!after_deletion_) {
       seen_.kept = true;
@@ -770,12 +785,50 @@ class Walk {
     }
     // After a step back and forth, the item the walk stepped away from was shown again.
     if (stepped_) seen_.AddLingering(marks);
-    w_.window.SetText(Ctl::txtMsg,
-                      ItemStatus(n_, run_.TargetCount, run_.RunItems[judged.position]));
-    if (!WriteRowOrAsk(w_, NumberedRow(n_, judged.row))) return Next::EndInError;
-    if (!judged.read()) return ErrorStop();
+    // A deletion is told, counted and logged once the page has shown it happened.
+    if (deletion_) return Next::GoOn;
+    return Record(judged.position, judged.row, judged.read());
+  }
+
+  // The item judged last told in the status line and written to the log; a panel that could not
+  // be read (`read` false) then stops the walk.
+  Next Record(std::size_t position, const std::string& row, bool read) {
+    w_.window.SetText(Ctl::txtMsg, ItemStatus(n_, run_.TargetCount, run_.RunItems[position]));
+    if (!WriteRowOrAsk(w_, NumberedRow(n_, row))) return Next::EndInError;
+    if (!read) return ErrorStop();
     if (run_.StopRequested) return Next::End;
     return Next::GoOn;
+  }
+
+  // The deletion confirmed last, once the wait for the next item has ended as `moved`: it
+  // happened when the page left the item (another item shown, or the viewer gone with the
+  // library's last item) and its dialog has gone; otherwise the person is told that the item may
+  // or may not be in the trash, and no row claims the deletion.
+  Next Confirmed(Moved moved) {
+    const Deletion deletion = std::move(*deletion_);
+    deletion_.reset();
+    const bool left = moved == Moved::Next || moved == Moved::LibraryEnd;
+    if (left && DialogGone(deletion.dialog)) {
+      ++run_.TargetCount;
+      return Record(deletion.position, deletion.row, true);
+    }
+    if (moved == Moved::LogCancelled) return Next::EndInError;
+    ShowFailure(w_, FailureOf(Failed::DeletionNotSeen, run_.RunItems[deletion.position].FileName));
+    return left ? ErrorStop() : Next::GoOn;
+  }
+
+  // The dialog no longer answers, or stops within a second.
+  bool DialogGone(const ElementRef& dialog) {
+    auto& ctx = w_.uia;
+    if (!dialog) return true;
+    bool gone = !dialog->CurrentName().ok();
+    return uia::PollUntil(
+               ctx.clock, 1s, uia::TimeRemainsUnder, [&gone] { return gone; },
+               [&] {
+                 uia::PauseAndPump(ctx);
+                 gone = !dialog->CurrentName().ok();
+                 return true;
+               }) == uia::PollEnd::Met;
   }
 
   // On to the next item: the next button unless the item went to the trash, then the wait.
@@ -792,8 +845,12 @@ class Walk {
     seen_.step_unread = false;
     seen_.step_missed = false;
     next_key_.reset();
-    switch (WaitForNextItem(w_, after_deletion_, w_.uia.clock.WaitClock(), seen_, stepped_, watch_,
-                            next_key_)) {
+    const Moved moved = WaitForNextItem(w_, after_deletion_, w_.uia.clock.WaitClock(), seen_,
+                                        stepped_, watch_, next_key_);
+    if (deletion_) {
+      if (const Next next = Confirmed(moved); next != Next::GoOn) return next;
+    }
+    switch (moved) {
       case Moved::Next:
         located_ = true;
         return Next::GoOn;
@@ -821,6 +878,13 @@ class Walk {
   SeenItems seen_;
   AddressWatch watch_;
   std::optional<std::string> next_key_;  // the item key the wait for the next item read last
+  // A deletion confirmed, until the page shows it happened: its row, its record, its dialog.
+  struct Deletion {
+    std::string row;
+    std::size_t position = 0;
+    ElementRef dialog;
+  };
+  std::optional<Deletion> deletion_;
 };
 
 }  // namespace

@@ -208,7 +208,13 @@ class RandomRun {
     if (test_run) {
       Check(edge.trashed().empty(), "a test run trashed an item");
     } else {
-      Check(run.TargetCount == static_cast<int64_t>(edge.trashed().size()),
+      // Every deletion is counted once the page showed it happened; one the page did not show in
+      // time is told to the person, who is sent to the trash, and the walk stops there.
+      const auto trashed = static_cast<int64_t>(edge.trashed().size());
+      const int64_t not_seen =
+          Boxes(world, "削除エラー", "ゴミ箱に移動したことを確認できませんでした：");
+      Check(not_seen <= 1, "more than one deletion told as not seen");
+      Check(run.TargetCount <= trashed && trashed <= run.TargetCount + not_seen,
             "trashed items and the count of deletions differ");
     }
     // Nothing is read after the first item before the range (the viewer may have passed over
@@ -304,6 +310,15 @@ class RandomRun {
   }
 
  private:
+  // How many boxes with this title, whose text holds `part`, were shown.
+  static int64_t Boxes(const sim::SimWorld& world, const std::string& title,
+                       const std::string& part) {
+    int64_t count = 0;
+    for (const auto& box : world.window.boxes)
+      count += box.title == title && box.text.find(part) != std::string::npos;
+    return count;
+  }
+
   static bool ShownTitle(const sim::SimWorld& world, const std::string& title) {
     for (const auto& box : world.window.boxes) {
       if (box.title == title) return true;

@@ -319,9 +319,11 @@ TEST_F(ItemAddress, PanelShownByAStepBackIsNotJudgedAsTheItemAfterIt) {
   OpenOwn({first, passed, after, Kept("i4", "2024年3月1日")});
   RealRun();
   for (const auto& press : edge().trash_presses()) EXPECT_EQ(press.trashed, press.judged);
-  // The walk waits for the old panel to go, which it does not within the limit.
+  // The walk waits for the old panel to go, which it does not within the limit: the deletion
+  // made just before is not seen to have happened, and no row claims it.
   EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"i1"}));
-  EXPECT_EQ(Titles(), (std::vector<std::string>{"危険削除条件アラート", "", "処理エラー"}));
+  EXPECT_EQ(Titles(),
+            (std::vector<std::string>{"危険削除条件アラート", "", "削除エラー", "処理エラー"}));
 }
 
 }  // namespace

@@ -398,8 +398,11 @@ TEST_P(Timings, RealRunTrashesExactlyTheTargets) {
   RealRun();
   ExpectEveryPressOnTheJudgedItem();
   if (GetParam().stops) {
+    // The page never leaves the first target within the limit: its deletion is not seen to have
+    // happened, and no row claims it.
     EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"t0"}));
-    EXPECT_EQ(Titles(), (std::vector<std::string>{"危険削除条件アラート", "", "処理エラー"}));
+    EXPECT_EQ(Titles(),
+              (std::vector<std::string>{"危険削除条件アラート", "", "削除エラー", "処理エラー"}));
     return;
   }
   EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"t0", "t2", "t4"}));
