@@ -55,13 +55,16 @@ class AddressWatch {
   // The list was in the viewer when the page moved on by itself.
   bool Left(const uia::RuntimeId& id) const;
 
+  // How long after the page acts on a press (or moves on by itself) its address change may
+  // still come.
+  static constexpr std::chrono::milliseconds kOwedFor{1000};
+
  private:
   void DropOverdue(WaitTime now);
   // The page moved on by itself: the lists in the viewer now are of items it left.
   void MovedByItself(WalkContext& w);
 
   static constexpr std::chrono::milliseconds kSpacing{50};
-  static constexpr std::chrono::milliseconds kOwedFor{1000};
   bool whole_ = false;
   std::optional<std::string> address_;  // the whole address read last
   std::optional<std::string> whole_read_;

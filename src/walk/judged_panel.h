@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "common/clock.h"
 #include "uia/automation.h"
 
 namespace trel {
@@ -29,6 +30,8 @@ struct JudgedPanel {
   // The whole address then, while it names no item (none: the document gave none): a page whose
   // address changes still tells that it moved on.
   std::optional<std::string> address;
+  // When a look last showed the panel as judged (none: no look has yet).
+  std::optional<WaitTime> shown_at;
 };
 
 }  // namespace trel

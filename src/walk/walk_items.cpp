@@ -162,6 +162,7 @@ PanelShown ReadPanelShown(WalkContext& w) {
     return PanelShown::Other;
   if (!NameIs(*look, date_id, judged.date_name) || !NameIs(*look, file_id, judged.file_name))
     return PanelShown::Other;
+  judged.shown_at = w.uia.clock.WaitClock();
   return PanelShown::Judged;
 }
 
@@ -198,6 +199,27 @@ bool StillShowsJudged(WalkContext& w, AddressWatch& watch) {
   return AddressAgrees(w, watch);
 }
 
+// A page hidden behind its dialog is known by its address alone, and stands still there: a move
+// the page made after the last look that showed the judged panel, before its dialog came, still
+// owes its address change, which comes within the address's limit of that look. The address is
+// read until then; true when it named the judged item all along.
+bool AddressStaysOnJudged(WalkContext& w, AddressWatch& watch) {
+  auto& ctx = w.uia;
+  if (!AddressShowsJudged(w, watch)) return false;
+  const std::optional<WaitTime>& seen = w.run.Judged.shown_at;
+  if (!seen) return false;
+  const auto limit = AddressWatch::kOwedFor;
+  bool moved = false;
+  (void)uia::PollUntil(
+      ctx.clock, *seen, limit, uia::TimeRemainsUnder, [&moved] { return moved; },
+      [&] {
+        uia::PauseAndPump(ctx, 25ms);
+        moved = !AddressShowsJudged(w, watch);
+        return true;
+      });
+  return !moved;
+}
+
 // With the confirmation dialog up, the page stands still until it is answered, and the dialog is
 // for the item the page shows: the page behind it must show the judged item as it did before the
 // press. A page that shows no panel behind its dialog is known by its address alone there; with
@@ -207,7 +229,7 @@ bool DialogIsForJudged(WalkContext& w, AddressWatch& watch) {
     case PanelShown::Judged:
       return AddressAgrees(w, watch);
     case PanelShown::Nothing:
-      if (!w.run.AddressChecks || !AddressShowsJudged(w, watch)) return false;
+      if (!w.run.AddressChecks || !AddressStaysOnJudged(w, watch)) return false;
       w.run.DialogPanelCheck = false;
       return true;
     case PanelShown::Other:

@@ -106,6 +106,27 @@ TEST_F(MovingPage, PanelHiddenBehindTheDialogIsCheckedByTheAddressAlone) {
   EXPECT_EQ(Titles(), (std::vector<std::string>{"", "終了"}));
 }
 
+// A page that hides behind its dialog, a trash press that lands 200 ms late, and the page moving
+// on by itself at any moment around it, the next item's address lagging 300 ms: behind the dialog
+// the page stands still, so the walk can wait there for an address change the move still owes.
+class HiddenPageMovingOn : public MovingPage, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HiddenPageMovingOn, TrashesOnlyTheItemJudged) {
+  sim::SimBrowser browser;
+  browser.dialog_hides_page = true;
+  sim::SimItem target = Target("T2", "2024年5月1日");
+  target.trash_lands_ms = 200;
+  target.moves_on_ms = GetParam();
+  sim::SimItem after = Own("n3", "2024年4月1日");
+  after.address_ms = 300;
+  Walk({Own("n1", "2024年6月1日"), target, after}, browser);
+  ExpectOnlyJudgedTargetsTrashed();
+  for (const auto& id : edge().trashed()) EXPECT_EQ(id, "T2");
+}
+
+// Every 5 ms, from before the judging ends to after the press has landed.
+INSTANTIATE_TEST_SUITE_P(Moments, HiddenPageMovingOn, ::testing::Range(100, 800, 5));
+
 TEST_F(MovingPage, PanelHiddenBehindTheDialogWithNoAddressIsNotConfirmed) {
   sim::SimBrowser browser;
   browser.dialog_hides_page = true;
