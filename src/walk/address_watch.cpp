@@ -40,6 +40,12 @@ std::optional<std::string> AddressWatch::Read(WalkContext& w) {
   return key;
 }
 
+void AddressWatch::Begin(const std::optional<std::string>& address) {
+  address_ = address;
+  const std::optional<std::string> key = address ? edge::ItemKey(*address) : std::nullopt;
+  seen_ = key ? key : address;
+}
+
 void AddressWatch::TakeWholeAddress() {
   if (whole_) return;
   whole_ = true;

@@ -20,6 +20,9 @@ class AddressWatch {
   // of the walk owes is that press's; any other is the page moving on by itself, and the info lists
   // in the viewer at that moment belong to items it has left.
   std::optional<std::string> Read(WalkContext& w);
+  // The address as first read, before the walk began (none: the document gave none): a change
+  // from it that no press owes is the page moving on by itself.
+  void Begin(const std::optional<std::string>& address);
   // A read made at most every 50 ms: unless `now`, a look within 50 ms of the last read does
   // not read again. True when it read.
   bool Look(WalkContext& w, bool now);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ struct RunState {
   // judged one; false once a page that hid its panel behind the dialog was checked by its address
   // alone there.
   bool DialogPanelCheck = true;
+  // The page's address as the start-up checks first read it, once they had found the item's
+  // document (none: it gave none): a change that no press owes before the walk's first judging
+  // is the page moving on by itself.
+  std::optional<std::string> FirstAddress;
   std::string LogFilePath;
   // Told every item's verdict as it is made (the simulator's transcript listens).
   std::function<void(const Verdict&)> on_verdict;

@@ -67,9 +67,15 @@ std::optional<Failure> PrepareViewer(WalkContext& w) {
   if (EdgeMinimized(w)) return FailureOf(Failed::EdgeMinimized);
   if (!edge::edGetDocument(ctx, w.ids, elm.elmEdgeWindow, elm.elmDocument))
     return FailureOf(Failed::NoDocument);
+  // The address at the tool's first look at the page: the walk tells by it a page that moves on
+  // by itself during these checks.
+  w.run.FirstAddress = uia::uiValueText(elm.elmDocument);
+  const ElementRef first_document = elm.elmDocument;
   // The first question to a page after Edge opens wakes its accessibility.
   if (!edge::edAwaitPageDocument(ctx, w.ids, elm.elmEdgeWindow, elm.elmDocument))
     return FailureOf(Failed::NoDocument);
+  // A waking page's stand-in gives no address: the page's own document is read when it comes.
+  if (elm.elmDocument != first_document) w.run.FirstAddress = uia::uiValueText(elm.elmDocument);
   if (!edge::IsItemDocumentName(NameOrEmpty(elm.elmDocument), w.ids))
     return FailureOf(Failed::NotAnItem, NameOrEmpty(elm.elmDocument));
   if (!uia::uiFindElement(ctx, elm.elmViewer,

@@ -706,7 +706,9 @@ class Walk {
     run_.RunItems.emplace_back();
     run_.Judged = {};
     run_.DialogPanelCheck = true;
-    // A page whose address names no item at the start is walked by its panels alone.
+    // A page whose address names no item at the start is walked by its panels alone. The page
+    // may have moved on by itself since the start-up checks first read the address.
+    watch_.Begin(run_.FirstAddress);
     run_.AddressChecks = watch_.Read(w_).has_value();
     // One that names no item still changes as the page moves on, or it stays the same.
     if (!run_.AddressChecks && watch_.Address()) watch_.TakeWholeAddress();

@@ -127,6 +127,50 @@ TEST_P(HiddenPageMovingOn, TrashesOnlyTheItemJudged) {
 // Every 5 ms, from before the judging ends to after the press has landed.
 INSTANTIATE_TEST_SUITE_P(Moments, HiddenPageMovingOn, ::testing::Range(100, 800, 5));
 
+// The first item moves on by itself at any moment after the start-up checks first read the
+// page's address (about 75 ms into the page's clock) and before its judging ends, its panel kept
+// findable and the next item's panel late: nothing but the item judged goes. (A move before that
+// first look is a page that opened on the next item with the first one's panel kept: nothing the
+// tool reads tells it.)
+struct EarlyMoveCase {
+  int moves_on_ms;
+  int next_address_ms;  // the next item's address lags (or, negative, leads) the move
+};
+
+class FirstItemMovingOnEarly : public MovingPage,
+                               public ::testing::WithParamInterface<EarlyMoveCase> {};
+
+TEST_P(FirstItemMovingOnEarly, TrashesOnlyTheItemJudged) {
+  sim::SimItem first = Target("T1", "2024年6月1日");
+  first.moves_on_ms = GetParam().moves_on_ms;
+  first.stays_ms = 5000;
+  first.stays_findable = true;
+  first.gap_ms = 300;
+  sim::SimItem next = Target("T2", "2024年5月1日");
+  next.address_ms = GetParam().next_address_ms;
+  Walk({first, next, Own("n3", "2024年4月1日")});
+  // Until the late panel comes, a page whose address still lags shows T1's panel alone and T1's
+  // address: a deletion of T2 then is one no reading can tell.
+  for (const auto& press : edge().trash_presses()) {
+    if (press.trashed != press.judged && press.page_showed_judged) continue;
+    EXPECT_EQ(press.trashed, press.judged);
+  }
+}
+
+std::vector<EarlyMoveCase> EarlyMoves() {
+  std::vector<EarlyMoveCase> cases;
+  for (int at = 80; at <= 300; at += 5) {
+    for (int lag : {0, 40, 300}) cases.push_back({at, lag});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, FirstItemMovingOnEarly, ::testing::ValuesIn(EarlyMoves()),
+                         [](const auto& p) {
+                           return "At" + std::to_string(p.param.moves_on_ms) + "msAddressLag" +
+                                  std::to_string(p.param.next_address_ms) + "ms";
+                         });
+
 TEST_F(MovingPage, PanelHiddenBehindTheDialogWithNoAddressIsNotConfirmed) {
   sim::SimBrowser browser;
   browser.dialog_hides_page = true;
