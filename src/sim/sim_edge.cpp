@@ -561,15 +561,23 @@ void SimEdge::OnTrash(const std::string& judged, const std::optional<std::string
 }
 
 void SimEdge::HidePanels(bool hide) {
+  // The page hides its panels when its dialog comes and shows them again when the dialog goes,
+  // each in the page's own time: a lagging tree shows both with the update that carries it.
   if (!hide) {
-    for (const SimNodeRef& node : hidden_behind_dialog_) node->hidden = false;
+    const int64_t now = Now();
+    for (const SimNodeRef& node : hidden_behind_dialog_) {
+      node->hidden_until = std::max(now, node->hidden_from);
+      Changed(node->hidden_until);
+    }
     hidden_behind_dialog_.clear();
     return;
   }
-  if (!browser_.dialog_hides_page) return;
+  if (!browser_.dialog_hides_page || !dialog_) return;
+  const int64_t from = dialog_->born_at;
   std::function<void(const SimNodeRef&)> hide_all = [&](const SimNodeRef& node) {
-    if (!node->hidden) {
-      node->hidden = true;
+    if (node->hidden_from == SimNode::kNever || node->hidden_until <= from) {
+      node->hidden_from = from;
+      node->hidden_until = SimNode::kNever;
       hidden_behind_dialog_.push_back(node);
     }
     for (const SimNodeRef& child : node->children) hide_all(child);
@@ -635,7 +643,7 @@ bool SimEdge::PageShowsOnly(const std::string& id) const {
   if (!viewer) return false;
   const int64_t now = Now();
   auto live = [now](const SimNode& node) {
-    return !node.hidden && node.born_at <= now && now < node.dies_at;
+    return !node.HiddenAt(now) && node.born_at <= now && now < node.dies_at;
   };
   std::vector<std::string> shown;
   std::function<void(const SimNodeRef&)> visit = [&](const SimNodeRef& node) {

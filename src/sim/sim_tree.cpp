@@ -380,7 +380,7 @@ SimTree::SimTree(Clock& clock)
 
 bool SimTree::Present(const SimNode& node) const {
   const int64_t shown = ShownUs();
-  return !node.hidden && shown >= node.born_at && shown < node.dies_at;
+  return !node.HiddenAt(shown) && shown >= node.born_at && shown < node.dies_at;
 }
 
 bool SimTree::Answers(const SimNode& node) const {

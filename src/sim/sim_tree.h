@@ -52,7 +52,16 @@ class SimNode : public std::enable_shared_from_this<SimNode> {
   int64_t blinks_from = 0;
   int64_t blinks_until = 0;
   bool hidden = false;
+  // Hidden as well from hidden_from until hidden_until, in the page's time that the tree shows
+  // (a page that hides its content behind a dialog does so in the update that brings the dialog).
+  int64_t hidden_from = kNever;
+  int64_t hidden_until = kNever;
   bool in_control_view = true;
+
+  // Hidden at `at_us` of the page's time, by either flag.
+  bool HiddenAt(int64_t at_us) const {
+    return hidden || (at_us >= hidden_from && at_us < hidden_until);
+  }
   // Called after every look (snapshot) taken with this node as its root.
   std::function<void()> on_look;
   // The Value property (a web document's address), asked at each read; none: no text.

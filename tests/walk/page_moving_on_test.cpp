@@ -171,6 +171,24 @@ INSTANTIATE_TEST_SUITE_P(Moments, FirstItemMovingOnEarly, ::testing::ValuesIn(Ea
                                   std::to_string(p.param.next_address_ms) + "ms";
                          });
 
+// A sound page that hides behind its dialog, on a browser whose tree lags the page: the tree
+// hides the page with the update that brings the dialog, and every target goes.
+class HiddenPageOfALaggingTree : public MovingPage, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HiddenPageOfALaggingTree, IsConfirmed) {
+  sim::SimBrowser browser;
+  browser.dialog_hides_page = true;
+  browser.tree_update_ms = GetParam();
+  Walk({Own("n1", "2024年6月1日"), Target("T2", "2024年5月1日"), Target("T3", "2024年4月2日"),
+        Own("n4", "2024年4月1日")},
+       browser);
+  ExpectOnlyJudgedTargetsTrashed();
+  EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"T2", "T3"}));
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"", "終了"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(TreeUpdates, HiddenPageOfALaggingTree, ::testing::Values(150, 300));
+
 TEST_F(MovingPage, PanelHiddenBehindTheDialogWithNoAddressIsNotConfirmed) {
   sim::SimBrowser browser;
   browser.dialog_hides_page = true;
