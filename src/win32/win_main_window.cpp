@@ -384,11 +384,23 @@ bool WinMainWindow::Dispatch(MSG& msg) {
       return true;
     }
   }
+  if (hwnd_ && IsStrayLetter(msg)) return true;
   if (!hwnd_ || !IsDialogMessageW(hwnd_, &msg)) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
   return true;
+}
+
+// A letter or a digit typed while the focus is on a control that takes no text (a check box, a
+// button). A dialog would take it for the access key of the button that has it, so that a key
+// pressed by mistake could start a run: here only Alt with the key, or a click, presses a button.
+bool WinMainWindow::IsStrayLetter(const MSG& msg) const {
+  if (msg.message != WM_CHAR || !iswalnum(static_cast<wint_t>(msg.wParam))) return false;
+  if (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;
+  const LRESULT code = SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam,
+                                    reinterpret_cast<LPARAM>(const_cast<MSG*>(&msg)));
+  return (code & DLGC_WANTCHARS) == 0;
 }
 
 void WinMainWindow::DoEvents() {

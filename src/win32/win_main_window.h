@@ -62,6 +62,8 @@ class WinMainWindow final : public MainWindow, public EventPump {
   void FocusGained(Ctl control);
   Ctl ControlOf(HWND h) const;
   Ctl FocusTarget(const MSG& msg) const;
+  // A letter or digit typed on a control that takes no text: not taken as an access key.
+  bool IsStrayLetter(const MSG& msg) const;
   bool Dispatch(MSG& msg);
   int Px(int twips) const;
   static std::size_t Index(Ctl control) { return static_cast<std::size_t>(control); }

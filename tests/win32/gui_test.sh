@@ -114,8 +114,14 @@ check "text that is no date keeps the focus" "$(focus)" txtStartDate
 check "no message for it" "$(no_box)" none
 xdotool key End $(printf 'BackSpace %.0s' $(seq 1 5)); xdotool type --delay 50 "2024/12/31"
 
-echo "a test run by Alt+T"
+echo "a letter key alone presses no button"
 click chkMovie
+xdotool key s; sleep 0.3; xdotool key t
+check "no box after S and T with the focus on a check box" "$(no_box)" none
+check "the check box kept" "$(state chkMovie)" 1
+check "the focus kept" "$(focus)" chkMovie
+
+echo "a test run by Alt+T"
 xdotool key alt+t
 check "preparation message" "$(wait_box | cut -d'|' -f1)" ""
 answer 1
