@@ -103,7 +103,14 @@ class EngineRandomRun {
     // the page before Deletions() reads it).
     engine->clock().Sleep(std::chrono::milliseconds(1500));
     totals_.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    Check(tool.run, judged, engine->Deletions());
+    // Every deletion is counted once the page showed it happened; one the page did not show in
+    // time is told to the person instead, and the walk stops there.
+    int64_t not_seen = 0;
+    for (const auto& box : world.window.boxes)
+      not_seen +=
+          box.title == "削除エラー" &&
+          box.text.find("ゴミ箱に移動したことを確認できませんでした：") != std::string::npos;
+    Check(tool.run, judged, engine->Deletions(), not_seen);
     totals_.automation_calls += tool.calls.total;
     std::filesystem::remove_all(docs);
   }
@@ -225,7 +232,7 @@ class EngineRandomRun {
   }
 
   void Check(const RunState& run, const std::vector<std::pair<std::string, int64_t>>& judged,
-             const std::vector<simcmd::PageEngine::Deletion>& deletions) {
+             const std::vector<simcmd::PageEngine::Deletion>& deletions, int64_t not_seen) {
     ++totals_.runs;
     totals_.judged += run.ProcessedCount;
     totals_.trashed += static_cast<long long>(deletions.size());
@@ -247,9 +254,11 @@ class EngineRandomRun {
       ++totals_.presses_checked;
       if (last != d.id) Fail("trashed " + d.id + " while the panel read last was " + last);
     }
-    if (!test_run_ && run.TargetCount != static_cast<int64_t>(deletions.size()))
+    const auto recorded = static_cast<int64_t>(deletions.size());
+    if (not_seen > 1) Fail("more than one deletion told as not seen");
+    if (!test_run_ && (run.TargetCount > recorded || recorded > run.TargetCount + not_seen))
       Fail("the count of deletions (" + std::to_string(run.TargetCount) +
-           ") and the page's record (" + std::to_string(deletions.size()) + ") differ");
+           ") and the page's record (" + std::to_string(recorded) + ") differ");
     if (!address_tells_) return;
     std::set<std::string> once;
     bool past_end = false;
