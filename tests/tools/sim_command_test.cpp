@@ -1,4 +1,4 @@
-#include "sim_command.h"
+#include "sim_command/sim_command.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include "common/json.h"
 #include "csv_reader.h"
 #include "edge/page_ids.h"
-#include "scenario.h"
 #include "sim/sim_text.h"
 #include "sim/sim_world.h"
+#include "sim_command/scenario.h"
 #include "tool_fixture.h"
 #include "walk/log_row.h"
 #include "walk/page_structure.h"

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "chromium_engine.h"
-#include "command_arguments.h"
 #include "process_registry.h"
-#include "sim_command.h"
+#include "sim_command/command_arguments.h"
+#include "sim_command/sim_command.h"
 
 #ifndef TRELBICK_PAGE_SERVER
 #define TRELBICK_PAGE_SERVER "tools/engine/page_server.py"

@@ -1,7 +1,7 @@
 // trelbick-sim: the tool's main job on a simulated Edge and Google Photos library.
 #include <iostream>
 
-#include "sim_command.h"
+#include "sim_command/sim_command.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

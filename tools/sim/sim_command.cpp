@@ -1,15 +1,15 @@
-#include "sim_command.h"
+#include "sim_command/sim_command.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "command_arguments.h"
-#include "page_trace_reader.h"
-#include "sample_scenario.h"
-#include "scenario.h"
-#include "scenario_run.h"
-#include "trace_scenario.h"
+#include "sim_command/command_arguments.h"
+#include "sim_command/page_trace_reader.h"
+#include "sim_command/sample_scenario.h"
+#include "sim_command/scenario.h"
+#include "sim_command/scenario_run.h"
+#include "sim_command/trace_scenario.h"
 
 namespace trel::simcmd {
 namespace {
