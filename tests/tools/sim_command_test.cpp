@@ -1047,5 +1047,19 @@ TEST_F(SimCommand, UnknownArgument) {
   EXPECT_NE(err.str().find("unknown argument"), std::string::npos);
 }
 
+// A command without an engine refuses --engine in one line that names what to install, and runs
+// nothing.
+TEST_F(SimCommand, EngineWithoutOneSaysWhatToInstall) {
+  EXPECT_EQ(Run({"--engine", "chromium"}), 2);
+  const std::string message = err.str();
+  EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+  for (const char* package : {"libatspi2.0-dev", "pkg-config", "chromium", "at-spi2-core"})
+    EXPECT_NE(message.find(package), std::string::npos) << package << " in " << message;
+  EXPECT_EQ(message.rfind("trelbick-sim: this build has no chromium engine: install", 0), 0u)
+      << message;
+  EXPECT_TRUE(out.str().empty()) << out.str();
+  EXPECT_TRUE(std::filesystem::is_empty(docs + "/docs"));
+}
+
 }  // namespace
 }  // namespace trel::test

@@ -142,7 +142,8 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   if (!opt->engine.empty()) {
     if (!start_engine) {
       err << "trelbick-sim: this build has no " << opt->engine
-          << " engine (it is built where pkg-config finds libatspi2.0-dev)\n";
+          << " engine: install the Debian packages libatspi2.0-dev pkg-config chromium "
+             "at-spi2-core dbus-daemon dbus-bin openssl python3, then configure and build again\n";
       return 2;
     }
     engine = start_engine(inputs->scenario, inputs->ids, err);
