@@ -36,15 +36,21 @@ my %is_file = map { $_ => 1 } @files;
 
 sub room_of { my ($f) = @_; $f =~ m{^((?:src|tools)/[^/]+)/} ? $1 : '' }
 
-# Where an include resolves: beside the file, from src/, or from tools/sim (the command's folder).
+# Where an include resolves: beside the file, from src/, or as "sim_command/NAME" from tools/sim
+# (the command's folder).
 sub resolve {
   my ($from, $name) = @_;
   (my $dir = $from) =~ s{/[^/]+$}{};
-  for my $candidate ("$dir/$name", "src/$name", "tools/sim/$name") {
+  (my $command = $name) =~ s{^sim_command/}{tools/sim/};
+  for my $candidate ("$dir/$name", "src/$name", $command) {
     return $candidate if $is_file{$candidate};
   }
   return undef;
 }
+
+# The headers the build makes; any other include that resolves nowhere is a fault, so that no
+# include escapes the check by a path this test does not know.
+my %generated = map { $_ => 1 } qw(trelbick_version.h);
 
 my (@faults, %edges);
 for my $file (sort @files) {
@@ -57,7 +63,13 @@ for my $file (sort @files) {
   open my $in, '<', $file or die "layering: $file: $!\n";
   while (my $line = <$in>) {
     next unless $line =~ /^\s*#\s*include\s+"([^"]+)"/;
-    my $target = resolve($file, $1) // next;    # a generated header
+    my $name = $1;
+    my $target = resolve($file, $name);
+    if (!defined $target) {
+      push @faults, "$file:$.: includes $name, which is no file of src/ or tools/"
+        unless $generated{$name};
+      next;
+    }
     push @{ $edges{$file} }, $target;
     my $to = room_of($target);
     push @faults, "$file:$.: includes $target ($to is not below $room)" unless $allowed{$to};

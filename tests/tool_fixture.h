@@ -13,7 +13,7 @@
 #include "common/text.h"
 #include "sim/sim_text.h"
 #include "sim/sim_world.h"
-#include "simulated_tool.h"
+#include "sim_command/simulated_tool.h"
 
 namespace trel::test {
 

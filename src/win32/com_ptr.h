@@ -1,9 +1,11 @@
 // RAII ownership of COM interface pointers, BSTR and VARIANT values.
 #pragma once
 
+// clang-format off
+#include <windows.h>
 #include <oleauto.h>
 #include <unknwn.h>
-#include <windows.h>
+// clang-format on
 
 #include <utility>
 

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "common/json.h"
-#include "sample_scenario.h"
 #include "sim/sim_world.h"
+#include "sim_command/sample_scenario.h"
 #include "uia/automation.h"
 #include "uia/control_types.h"
 

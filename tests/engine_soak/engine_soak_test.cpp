@@ -20,8 +20,8 @@
 #include "chromium_engine.h"
 #include "engine_processes.h"
 #include "reliability/oracle.h"
-#include "scenario.h"
 #include "sim/sim_world.h"
+#include "sim_command/scenario.h"
 
 namespace trel::test {
 namespace {

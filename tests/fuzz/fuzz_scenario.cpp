@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "scenario.h"
+#include "sim_command/scenario.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

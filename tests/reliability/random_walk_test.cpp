@@ -9,10 +9,10 @@
 
 #include "csv_reader.h"
 #include "oracle.h"
-#include "page_trace_reader.h"
-#include "sim_command.h"
+#include "sim_command/page_trace_reader.h"
+#include "sim_command/sim_command.h"
+#include "sim_command/trace_scenario.h"
 #include "tool_fixture.h"
-#include "trace_scenario.h"
 #include "walk/log_row.h"
 #include "walk/processing_log.h"
 

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "page_trace_reader.h"
-#include "scenario.h"
-#include "sim_command.h"
+#include "sim_command/page_trace_reader.h"
+#include "sim_command/scenario.h"
+#include "sim_command/sim_command.h"
+#include "sim_command/trace_scenario.h"
 #include "tool_fixture.h"
-#include "trace_scenario.h"
 
 namespace trel::test {
 namespace {

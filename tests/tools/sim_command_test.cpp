@@ -1,4 +1,4 @@
-#include "sim_command.h"
+#include "sim_command/sim_command.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include "common/json.h"
 #include "csv_reader.h"
 #include "edge/page_ids.h"
-#include "scenario.h"
 #include "sim/sim_text.h"
 #include "sim/sim_world.h"
+#include "sim_command/scenario.h"
 #include "tool_fixture.h"
 #include "walk/log_row.h"
 #include "walk/page_structure.h"
@@ -1045,6 +1045,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SimCommand, UnknownArgument) {
   EXPECT_EQ(Run({"--fast"}), 2);
   EXPECT_NE(err.str().find("unknown argument"), std::string::npos);
+}
+
+// A command without an engine refuses --engine in one line that names what to install, and runs
+// nothing.
+TEST_F(SimCommand, EngineWithoutOneSaysWhatToInstall) {
+  EXPECT_EQ(Run({"--engine", "chromium"}), 2);
+  const std::string message = err.str();
+  EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+  for (const char* package : {"libatspi2.0-dev", "pkg-config", "chromium", "at-spi2-core"})
+    EXPECT_NE(message.find(package), std::string::npos) << package << " in " << message;
+  EXPECT_EQ(message.rfind("trelbick-sim: this build has no chromium engine: install", 0), 0u)
+      << message;
+  EXPECT_TRUE(out.str().empty()) << out.str();
+  EXPECT_TRUE(std::filesystem::is_empty(docs + "/docs"));
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "page_trace_reader.h"
-#include "trace_scenario.h"
+#include "sim_command/page_trace_reader.h"
+#include "sim_command/trace_scenario.h"
 
 namespace {
 

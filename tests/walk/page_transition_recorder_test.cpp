@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "page_trace_reader.h"
+#include "sim_command/page_trace_reader.h"
 #include "tool_fixture.h"
 
 namespace trel::test {

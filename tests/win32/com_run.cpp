@@ -11,10 +11,10 @@
 
 #include "app/tool.h"
 #include "common/form_layout.h"
-#include "report.h"
-#include "sample_scenario.h"
-#include "scenario.h"
 #include "sim/sim_window.h"
+#include "sim_command/report.h"
+#include "sim_command/sample_scenario.h"
+#include "sim_command/scenario.h"
 #include "win32/com_automation.h"
 #include "win32/wide_text.h"
 #include "win32/win_clock.h"

@@ -13,11 +13,11 @@
 #include <memory>
 #include <string>
 
-#include "scenario.h"
 #include "server_page.h"
 #include "sim/sim_clock.h"
 #include "sim/sim_edge.h"
 #include "sim/sim_tree.h"
+#include "sim_command/scenario.h"
 #include "uia/snapshot.h"
 #include "win32/com_automation.h"
 

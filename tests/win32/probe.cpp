@@ -15,8 +15,8 @@
 
 #include "common/form_layout.h"
 #include "common/json.h"
-#include "sample_scenario.h"
-#include "scenario.h"
+#include "sim_command/sample_scenario.h"
+#include "sim_command/scenario.h"
 #include "win32/owned_handle.h"
 #include "win32/wide_text.h"
 

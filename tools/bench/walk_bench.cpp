@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sim/sim_world.h"
-#include "simulated_tool.h"
+#include "sim_command/simulated_tool.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <ostream>
 
-#include "page_engine.h"
+#include "sim_command/page_engine.h"
 
 namespace trel::engine {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "scenario.h"
 #include "sim/sim_edge.h"
+#include "sim_command/scenario.h"
 
 namespace trel::engine {
 

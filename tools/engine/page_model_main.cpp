@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "page_model.h"
-#include "sample_scenario.h"
+#include "sim_command/sample_scenario.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {

@@ -1,4 +1,4 @@
-#include "command_arguments.h"
+#include "sim_command/command_arguments.h"
 
 #include "walk/page_trace.h"
 

@@ -1,4 +1,4 @@
-#include "json_input.h"
+#include "sim_command/json_input.h"
 
 namespace trel::simcmd {
 

@@ -11,7 +11,7 @@
 
 #include "common/clock.h"
 #include "edge/page_ids.h"
-#include "scenario.h"
+#include "sim_command/scenario.h"
 #include "uia/automation.h"
 
 namespace trel::simcmd {

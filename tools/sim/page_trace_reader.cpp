@@ -1,9 +1,9 @@
-#include "page_trace_reader.h"
+#include "sim_command/page_trace_reader.h"
 
 #include <cmath>
 #include <initializer_list>
 
-#include "json_input.h"
+#include "sim_command/json_input.h"
 
 namespace trel::simcmd {
 namespace {

@@ -1,4 +1,4 @@
-#include "report.h"
+#include "sim_command/report.h"
 
 #include <iomanip>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "sample_scenario.h"
+#include "sim_command/sample_scenario.h"
 
 namespace trel::simcmd {
 

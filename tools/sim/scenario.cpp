@@ -1,4 +1,4 @@
-#include "scenario.h"
+#include "sim_command/scenario.h"
 
 #include <cmath>
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include "common/form_layout.h"
 #include "common/json.h"
 #include "edge/page_ids.h"
-#include "json_input.h"
+#include "sim_command/json_input.h"
 #include "uia/automation.h"
 #include "uia/control_types.h"
 

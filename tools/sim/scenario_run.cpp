@@ -1,4 +1,4 @@
-#include "scenario_run.h"
+#include "sim_command/scenario_run.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,7 +8,7 @@
 
 #include "common/form_layout.h"
 #include "common/json.h"
-#include "simulated_tool.h"
+#include "sim_command/simulated_tool.h"
 #include "walk/page_trace.h"
 
 namespace trel::simcmd {

@@ -9,10 +9,10 @@
 
 #include "app/tool.h"
 #include "edge/page_ids.h"
-#include "page_engine.h"
-#include "report.h"
-#include "scenario.h"
 #include "sim/sim_world.h"
+#include "sim_command/page_engine.h"
+#include "sim_command/report.h"
+#include "sim_command/scenario.h"
 
 namespace trel::simcmd {
 

@@ -1,15 +1,15 @@
-#include "sim_command.h"
+#include "sim_command/sim_command.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "command_arguments.h"
-#include "page_trace_reader.h"
-#include "sample_scenario.h"
-#include "scenario.h"
-#include "scenario_run.h"
-#include "trace_scenario.h"
+#include "sim_command/command_arguments.h"
+#include "sim_command/page_trace_reader.h"
+#include "sim_command/sample_scenario.h"
+#include "sim_command/scenario.h"
+#include "sim_command/scenario_run.h"
+#include "sim_command/trace_scenario.h"
 
 namespace trel::simcmd {
 namespace {
@@ -142,7 +142,8 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
   if (!opt->engine.empty()) {
     if (!start_engine) {
       err << "trelbick-sim: this build has no " << opt->engine
-          << " engine (it is built where pkg-config finds libatspi2.0-dev)\n";
+          << " engine: install the Debian packages libatspi2.0-dev pkg-config chromium "
+             "at-spi2-core dbus-daemon dbus-bin openssl python3, then configure and build again\n";
       return 2;
     }
     engine = start_engine(inputs->scenario, inputs->ids, err);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "page_engine.h"
+#include "sim_command/page_engine.h"
 
 namespace trel::simcmd {
 

@@ -1,11 +1,11 @@
-#include "trace_scenario.h"
+#include "sim_command/trace_scenario.h"
 
 #include <cstdlib>
 #include <optional>
 
 #include "common/json.h"
-#include "sample_scenario.h"
-#include "scenario.h"
+#include "sim_command/sample_scenario.h"
+#include "sim_command/scenario.h"
 
 namespace trel::simcmd {
 namespace {

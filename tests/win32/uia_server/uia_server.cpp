@@ -34,10 +34,10 @@
 #include <string>
 #include <vector>
 
-#include "sample_scenario.h"
-#include "scenario.h"
 #include "sim/sim_edge.h"
 #include "sim/sim_tree.h"
+#include "sim_command/sample_scenario.h"
+#include "sim_command/scenario.h"
 #include "uia/snapshot.h"
 #include "win32/wide_text.h"
 #include "win32/win_clock.h"
