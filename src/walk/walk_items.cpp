@@ -730,7 +730,8 @@ class Walk {
       run_.Judged.key = JudgedKey();
       run_.Judged.address_moves = watch_.SelfMoves();
     } else if (watch_.TakesWholeAddress()) {
-      run_.Judged.address = JudgedWholeAddress();
+      (void)watch_.Read(w_);
+      run_.Judged.address = watch_.WholeAddress();
       run_.Judged.address_moves = watch_.SelfMoves();
     }
     const Judgement judged = JudgeItem(w_);
@@ -759,26 +760,6 @@ class Walk {
       key = watch_.Read(w_);
     }
     return key.value_or(std::string());
-  }
-
-  // The whole address as the walk begins to read the panel located, on a page whose address
-  // names no item: read once it no longer owes a change for the walk's presses (at most a
-  // second), as the item key is. An address seen to stay the same over a move of the page owes
-  // none from then on.
-  std::optional<std::string> JudgedWholeAddress() {
-    auto& ctx = w_.uia;
-    watch_.PageActed(ctx.clock.WaitClock());
-    (void)watch_.Read(w_);
-    if (whole_address_follows_ != false) {
-      const int changes = watch_.Changes();
-      const bool owed = !watch_.Settled(ctx.clock.WaitClock());
-      while (!watch_.Settled(ctx.clock.WaitClock())) {
-        uia::PauseAndPump(ctx, 25ms);
-        (void)watch_.Read(w_);
-      }
-      if (owed) whole_address_follows_ = watch_.Changes() > changes || watch_.Changes() > 0;
-    }
-    return watch_.WholeAddress();
   }
 
   // The first item: a step back and forth here shows an item the walk may see again.
@@ -922,9 +903,6 @@ class Walk {
   SeenItems seen_;
   AddressWatch watch_;
   std::optional<std::string> next_key_;  // the item key the wait for the next item read last
-  // Whether an address that names no item changes as the page moves on: unknown until a move's
-  // change was waited for.
-  std::optional<bool> whole_address_follows_;
   // A deletion confirmed, until the page shows it happened: its row, its record, its dialog.
   struct Deletion {
     std::string row;

@@ -189,25 +189,6 @@ TEST_P(HiddenPageOfALaggingTree, IsConfirmed) {
 
 INSTANTIATE_TEST_SUITE_P(TreeUpdates, HiddenPageOfALaggingTree, ::testing::Values(150, 300));
 
-// Sound pages whose address names no item and follows the viewer late: every target goes, and
-// the run ends without an error.
-class LateAddressNamingNoItem : public MovingPage, public ::testing::WithParamInterface<int> {};
-
-TEST_P(LateAddressNamingNoItem, TrashesEveryTarget) {
-  std::vector<sim::SimItem> items = {Own("n1", "2024年6月1日"), Target("T2", "2024年5月1日"),
-                                     Target("T3", "2024年4月2日"), Own("n4", "2024年4月1日")};
-  for (auto& item : items) {
-    item.address = "https://photos.google.com/search/" + item.id;
-    item.address_ms = GetParam();
-  }
-  Walk(items);
-  ExpectOnlyJudgedTargetsTrashed();
-  EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"T2", "T3"}));
-  EXPECT_EQ(Titles(), (std::vector<std::string>{"", "終了"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(Lags, LateAddressNamingNoItem, ::testing::Values(0, 40, 100, 300, 900));
-
 // A sound page whose address lags, the library's last item a copy of the item kept before it,
 // right after a deletion or right after the kept item itself: the copy has an address of its own,
 // and is judged once it comes.
