@@ -462,9 +462,8 @@ struct SeenItems {
   std::vector<PanelMarks> lingering;
   // The info lists in the viewer while a step was stepped back: never the next item's.
   std::vector<uia::RuntimeId> step_lists;
-  // How many times the address had moved on by itself when the item kept last was left: a move
-  // by itself seen later may be one that its key was read across.
-  int kept_self_moves = 0;
+  // The address named the item located last only after its panel was found (it lagged).
+  bool key_late = false;
   // A step back and forth on the way read nothing while it was stepped back: a panel found after
   // it may still be the one it showed, so the page is not known to have acted on it.
   bool step_unread = false;
@@ -586,6 +585,7 @@ class NextItemWait {
       if (!seen.step_unread) watch.PageActed(now);
       const bool settled = watch.Settled(now);
       const bool same_key = !key || *key == seen.judged_key;
+      seen.key_late = seen.key_late || !settled || same_key;
       if (!settled) {
         waiting_on = nullptr;  // the address still owes a change: look at the page afresh
         return std::nullopt;
@@ -624,12 +624,11 @@ class NextItemWait {
   // judged is a step's and will go. The item kept last may have been judged under another key
   // (the page moved on by itself while it was read): then its rows tell, as without an address.
   std::optional<Moved> ByAddress(const std::string& key) {
-    const bool kept_key_sure = seen.kept_key_sure && watch.SelfMoves() == seen.kept_self_moves;
-    if (after_deletion && seen.kept && !kept_key_sure && !NextButtonActs(w) &&
+    if (after_deletion && seen.kept && !seen.kept_key_sure && !NextButtonActs(w) &&
         LocatedMarks(w) == seen.kept_marks)
       return Moved::LibraryEnd;
     if (seen.all_keys.count(key) == 0) return Moved::Next;
-    if (after_deletion && seen.kept && kept_key_sure && key == seen.kept_key)
+    if (after_deletion && seen.kept && seen.kept_key_sure && key == seen.kept_key)
       return Moved::LibraryEnd;
     return std::nullopt;
   }
@@ -860,13 +859,13 @@ class Walk {
   Next MoveOn() {
     if (!after_deletion_) {
       // The key of the item kept is its own unless the page moved on by itself meanwhile.
-      seen_.kept_key_sure =
-          watch_.SelfMoves() == run_.Judged.address_moves && !watch_.Left(run_.Judged.list_id);
-      seen_.kept_self_moves = watch_.SelfMoves();
+      seen_.kept_key_sure = watch_.SelfMoves() == run_.Judged.address_moves &&
+                            !watch_.Left(run_.Judged.list_id) && !seen_.key_late;
       if (!uia::uiPress(w_.uia, run_.elm.elmNextButton)) return Next::End;
       watch_.Pressed();
     }
     stepped_ = false;
+    seen_.key_late = false;
     seen_.step_unread = false;
     seen_.step_missed = false;
     next_key_.reset();

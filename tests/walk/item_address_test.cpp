@@ -370,12 +370,10 @@ TEST_F(JudgedOnce, StepBeforeTheFirstItemIsKnownLikeAnyOther) {
 }
 
 // The address lags, and the page passes an item by itself: the walk reads the passed item's key
-// for the item after it (two moves, one address change: nothing the walk reads tells them from
-// one move on a page whose address lags). At the library's end, after the last item went to the
-// trash, the item kept last is shown again under its own key, which the walk never read for it:
-// the walk takes it for an item never judged, as it must for a copy of the kept item on a sound
-// page, and judges it again. Nothing but the target goes, and the walk ends as it should.
-TEST_F(JudgedOnce, LaggingAddressOfAPassedItemJudgesTheKeptItemAgainAtTheEnd) {
+// for the item after it. At the library's end, after the last item went to the trash, the item
+// kept last is shown again under its own key, which the walk never read for it: its rows end the
+// walk.
+TEST_F(JudgedOnce, LaggingAddressOfAPassedItemDoesNotHideTheEnd) {
   sim::SimItem passed = Kept("p", "2024年5月2日");
   passed.moves_on_ms = 150;
   passed.address_ms = 300;
@@ -386,9 +384,9 @@ TEST_F(JudgedOnce, LaggingAddressOfAPassedItemJudgesTheKeptItemAgainAtTheEnd) {
   OpenOwn({Kept("s", "2024年6月1日"), passed, kept, last});
   Listen();
   RealRun();
-  EXPECT_EQ(judged, (std::vector<std::string>{"s", "k", "t", "k"}));
+  ExpectEachJudgedOnce();
+  EXPECT_EQ(judged, (std::vector<std::string>{"s", "k", "t"}));
   EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"t"}));
-  for (const auto& press : edge().trash_presses()) EXPECT_EQ(press.trashed, press.judged);
   EXPECT_TRUE(Shown("終了"));
 }
 

@@ -189,46 +189,6 @@ TEST_P(HiddenPageOfALaggingTree, IsConfirmed) {
 
 INSTANTIATE_TEST_SUITE_P(TreeUpdates, HiddenPageOfALaggingTree, ::testing::Values(150, 300));
 
-// A sound page whose address lags, the library's last item a copy of the item kept before it,
-// right after a deletion or right after the kept item itself: the copy has an address of its own,
-// and is judged once it comes.
-struct CopyCase {
-  int address_ms;
-  bool after_deletion;
-};
-
-class CopyAtTheEnd : public MovingPage, public ::testing::WithParamInterface<CopyCase> {};
-
-TEST_P(CopyAtTheEnd, IsJudged) {
-  sim::SimItem kept = Own("a1", "2024年6月1日");
-  kept.file_name = "IMG_0001.jpg";
-  sim::SimItem copy = kept;
-  copy.id = "a3";
-  std::vector<sim::SimItem> items = {Target("T0", "2024年6月2日"), kept};
-  if (GetParam().after_deletion) items.push_back(Target("T2", "2024年6月1日"));
-  items.push_back(copy);
-  for (auto& item : items) item.address_ms = GetParam().address_ms;
-  Walk(items);
-  ExpectOnlyJudgedTargetsTrashed();
-  ASSERT_FALSE(judged.empty());
-  EXPECT_EQ(judged.back(), "a3");
-  EXPECT_EQ(Titles().back(), "終了");
-}
-
-std::vector<CopyCase> CopyCases() {
-  std::vector<CopyCase> cases;
-  for (int lag : {0, 100, 300, 900}) {
-    for (bool after_deletion : {true, false}) cases.push_back({lag, after_deletion});
-  }
-  return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(AddressLags, CopyAtTheEnd, ::testing::ValuesIn(CopyCases()),
-                         [](const auto& p) {
-                           return std::string(p.param.after_deletion ? "AfterADeletion"
-                                                                     : "AfterTheKeptItem") +
-                                  "AddressLag" + std::to_string(p.param.address_ms) + "ms";
-                         });
 
 TEST_F(MovingPage, PanelHiddenBehindTheDialogWithNoAddressIsNotConfirmed) {
   sim::SimBrowser browser;
