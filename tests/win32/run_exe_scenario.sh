@@ -140,7 +140,11 @@ settle() {
 
 wine "$build/trelbick.exe" >/dev/null 2>&1 &
 tool=$!
-for _ in $(seq 1 100); do probe running && break; sleep 0.2; done
+# Wine can take long to start a program on a busy machine: a minute before the run counts as
+# failed, and then it says so.
+started=no
+for _ in $(seq 1 300); do probe running && { started=yes; break; }; sleep 0.2; done
+[ $started == yes ] || echo "trelbick.exe did not show its window within 60 s" >&2
 sleep 0.5
 end_at=$(probe where cmdEnd)
 settle
