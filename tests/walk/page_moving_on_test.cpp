@@ -189,7 +189,6 @@ TEST_P(HiddenPageOfALaggingTree, IsConfirmed) {
 
 INSTANTIATE_TEST_SUITE_P(TreeUpdates, HiddenPageOfALaggingTree, ::testing::Values(150, 300));
 
-
 TEST_F(MovingPage, PanelHiddenBehindTheDialogWithNoAddressIsNotConfirmed) {
   sim::SimBrowser browser;
   browser.dialog_hides_page = true;
