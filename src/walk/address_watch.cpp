@@ -56,8 +56,15 @@ void AddressWatch::TakeWholeAddress() {
 
 void AddressWatch::MovedByItself(WalkContext& w) {
   ++self_moves_;
-  std::vector<uia::RuntimeId> lists = ReadInfoListIds(w);
+  lists_unknown_ = !TakeLeftLists(w);
+}
+
+bool AddressWatch::TakeLeftLists(WalkContext& w) {
+  const uia::SnapshotRef look = TakeViewerLook(w);
+  if (!look) return false;
+  std::vector<uia::RuntimeId> lists = InfoListIdsIn(w, *look);
   left_.insert(left_.end(), lists.begin(), lists.end());
+  return true;
 }
 
 void AddressWatch::StepBegins(WaitTime now) {
@@ -88,8 +95,11 @@ bool AddressWatch::Settled(WaitTime now) {
   return owed_.empty();
 }
 
-bool AddressWatch::Left(const uia::RuntimeId& id) const {
-  return HasRuntimeId(left_, id);
+bool AddressWatch::Left(WalkContext& w, const uia::RuntimeId& id) {
+  // The viewer could not be read when the page moved on by itself: the lists of the first look
+  // that can be taken are taken as the ones it left, and until then every list is.
+  if (lists_unknown_) lists_unknown_ = !TakeLeftLists(w);
+  return lists_unknown_ || HasRuntimeId(left_, id);
 }
 
 void AddressWatch::DropOverdue(WaitTime now) {

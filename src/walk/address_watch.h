@@ -56,7 +56,7 @@ class AddressWatch {
   // How many changes no press accounted for, so far.
   int SelfMoves() const { return self_moves_; }
   // The list was in the viewer when the page moved on by itself.
-  bool Left(const uia::RuntimeId& id) const;
+  bool Left(WalkContext& w, const uia::RuntimeId& id);
 
   // How long after the page acts on a press (or moves on by itself) its address change may
   // still come.
@@ -66,6 +66,9 @@ class AddressWatch {
   void DropOverdue(WaitTime now);
   // The page moved on by itself: the lists in the viewer now are of items it left.
   void MovedByItself(WalkContext& w);
+  // Takes the info lists of a look at the viewer now as ones of items left; false when the
+  // viewer could not be read.
+  bool TakeLeftLists(WalkContext& w);
 
   static constexpr std::chrono::milliseconds kSpacing{50};
   bool whole_ = false;
@@ -86,6 +89,7 @@ class AddressWatch {
   int step_changes_ = 0;  // ... and how many of its changes have come
   bool step_unseen_ = false;
   std::vector<uia::RuntimeId> left_;
+  bool lists_unknown_ = false;  // the viewer could not be read at the page's last move by itself
 };
 
 }  // namespace trel

@@ -172,7 +172,7 @@ bool AddressShowsJudged(WalkContext& w, AddressWatch& watch) {
   const JudgedPanel& judged = w.run.Judged;
   const std::optional<std::string> key = watch.Read(w);
   return !judged.key.empty() && key && *key == judged.key &&
-         watch.SelfMoves() == judged.address_moves && !watch.Left(judged.list_id);
+         watch.SelfMoves() == judged.address_moves && !watch.Left(w, judged.list_id);
 }
 
 // On a page whose address names no item: the address, read now, is the one it was when the walk
@@ -183,7 +183,7 @@ bool WholeAddressUnchanged(WalkContext& w, AddressWatch& watch) {
   if (!judged.address) return true;
   (void)watch.Read(w);
   return watch.WholeAddress() == judged.address && watch.SelfMoves() == judged.address_moves &&
-         !watch.Left(judged.list_id);
+         !watch.Left(w, judged.list_id);
 }
 
 // The address says the page shows the judged item: by its item key while the address is checked,
@@ -570,7 +570,7 @@ class NextItemWait {
     if (w.run.AddressChecks) key = watch.Read(w);
     // A list of an item the page has since left by itself, or one that a step back showed: wait
     // for it to go.
-    if (w.run.AddressChecks && watch.Left(id)) return std::nullopt;
+    if (w.run.AddressChecks && watch.Left(w, id)) return std::nullopt;
     if (HasRuntimeId(seen.step_lists, id)) return std::nullopt;
     PanelMarks marks;
     if (after_deletion || !seen.lingering.empty()) {
@@ -858,9 +858,12 @@ class Walk {
   // On to the next item: the next button unless the item went to the trash, then the wait.
   Next MoveOn() {
     if (!after_deletion_) {
-      // The key of the item kept is its own unless the page moved on by itself meanwhile.
+      // The key of the item kept is its own unless the page moved on by itself meanwhile: a
+      // change that came while the item was read, late, shows only in a read before the press.
+      // (Only a deletion asks for that key: a test run deletes nothing.)
+      if (run_.AddressChecks && !run_.TestMode) (void)watch_.Read(w_);
       seen_.kept_key_sure = watch_.SelfMoves() == run_.Judged.address_moves &&
-                            !watch_.Left(run_.Judged.list_id) && !seen_.key_late;
+                            !watch_.Left(w_, run_.Judged.list_id) && !seen_.key_late;
       if (!uia::uiPress(w_.uia, run_.elm.elmNextButton)) return Next::End;
       watch_.Pressed();
     }

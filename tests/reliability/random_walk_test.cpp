@@ -802,31 +802,17 @@ TEST(RandomWalk, NeverTrashesWhatTheConditionsDoNotTarget) {
 #endif
 }
 
-// Runs that once trashed an item the walk had not judged right before the press (a press that
-// landed late on a page moving on by itself, seen behind its dialog only by a lagging address; a
-// step back and forth over which the page moved on twice; a page whose address names no item),
-// judged an item twice (a panel that a step back and forth showed late, under an address that
-// led the page or did not follow the step), or stopped on a sound page.
-TEST(RandomWalk, RunsThatOnceWentWrong) {
-  for (const unsigned seed : {27234u, 37721u, 40935u, 58774u, 86803u, 86836u, 87717u, 92555u,
-                              2047998u, 2049591u, 2059998u, 2098492u}) {
-    Totals totals;
-    RandomRun(seed, totals, nullptr).Run();
-    EXPECT_EQ(totals.violations, 0) << "seed " << seed;
-  }
-}
-
-TEST(RandomWalk, OnTheTimingOfARecordedPage) {
-  // The timing of each item drawn from a recorded trace: TRELBICK_SOAK_TRACE names its file (make
-  // soak TRACE=FILE); without it, a trace recorded here on a page with every timing fault.
+// The timing of each item drawn from a recorded trace: TRELBICK_SOAK_TRACE names its file (make
+// soak TRACE=FILE); without it, a trace recorded here on a page with every timing fault.
+std::vector<simcmd::PressFaults> RecordedTiming() {
   std::string text;
   if (const char* file = std::getenv("TRELBICK_SOAK_TRACE")) {
     text = ReadBytes(file);
-    ASSERT_FALSE(text.empty()) << file << " cannot be read";
+    EXPECT_FALSE(text.empty()) << file << " cannot be read";
   } else {
     const std::string docs = MakeTempDir();
     std::ostringstream out, err;
-    ASSERT_EQ(
+    EXPECT_EQ(
         simcmd::RunSimCommand({std::string(TRELBICK_TEST_DIR) + "/tools/traces/faulty_page.json",
                                "--trace", "5", "--documents", docs},
                               out, err),
@@ -837,8 +823,36 @@ TEST(RandomWalk, OnTheTimingOfARecordedPage) {
   }
   std::string error;
   const auto trace = simcmd::ReadPageTrace(text, error);
-  ASSERT_TRUE(trace) << error;
-  const std::vector<simcmd::PressFaults> timing = simcmd::FaultsFromTrace(*trace);
+  EXPECT_TRUE(trace) << error;
+  if (!trace) return {};
+  return simcmd::FaultsFromTrace(*trace);
+}
+
+// Runs that once trashed an item the walk had not judged right before the press (a press that
+// landed late on a page moving on by itself, seen behind its dialog only by a lagging address; a
+// step back and forth over which the page moved on twice; a page whose address names no item),
+// judged an item twice (a panel that a step back and forth showed late, under an address that
+// led the page or did not follow the step, or the item kept last under the key of an item the
+// page passed by itself), or stopped on a sound page; one trashed the next item when the viewer
+// could not be read at the moment the page moved on by itself.
+TEST(RandomWalk, RunsThatOnceWentWrong) {
+  for (const unsigned seed : {27234u, 37721u, 40935u, 58774u, 86803u, 86836u, 87717u, 92555u,
+                              2047998u, 2049591u, 2059998u, 2098492u, 756971u}) {
+    Totals totals;
+    RandomRun(seed, totals, nullptr).Run();
+    EXPECT_EQ(totals.violations, 0) << "seed " << seed;
+  }
+  const std::vector<simcmd::PressFaults> timing = RecordedTiming();
+  ASSERT_FALSE(timing.empty());
+  for (const unsigned seed : {782629u}) {
+    Totals totals;
+    RandomRun(seed, totals, &timing).Run();
+    EXPECT_EQ(totals.violations, 0) << "seed " << seed << " on the recorded page's timing";
+  }
+}
+
+TEST(RandomWalk, OnTheTimingOfARecordedPage) {
+  const std::vector<simcmd::PressFaults> timing = RecordedTiming();
   ASSERT_FALSE(timing.empty());
 #if defined(__SANITIZE_ADDRESS__)
   Soak(200, &timing);

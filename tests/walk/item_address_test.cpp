@@ -281,27 +281,42 @@ namespace {
 // item's panel stays findable and the panel of the item after it comes late. The address has
 // named both items by then: the panel of the item the page left is not judged as the one shown,
 // also when the page shows that item for a moment only (the walk does not read the address at
-// every look while it waits).
-class LeftByItself : public ItemAddress, public ::testing::WithParamInterface<int> {};
+// every look while it waits), and when the page is rebuilding as it moves on, its looks failing
+// for a while.
+struct LeftCase {
+  int shown_for_ms;  // b is shown this long before the page leaves it by itself
+  int failed_looks;  // the looks that fail with E_FAIL once the page has left b
+};
+
+class LeftByItself : public ItemAddress, public ::testing::WithParamInterface<LeftCase> {};
 
 TEST_P(LeftByItself, PanelOfAnItemThePageLeftIsNotJudgedAsTheNext) {
+  const LeftCase& c = GetParam();
   sim::SimItem a = Photo("a", "2024年6月1日");
   a.stays_ms = 3000;
   a.stays_findable = true;
   sim::SimItem b = Photo("b", "2024年5月1日");
-  b.moves_on_ms = GetParam();
+  b.moves_on_ms = c.shown_for_ms;
   b.stays_ms = 5000;
   b.stays_findable = true;
   b.gap_ms = 4000;
   OpenOwn({a, b, Photo("c", "2024年4月1日"), Kept("d", "2024年3月1日")});
+  edge().on_moved = [this, c] {
+    if (edge().shown_id() == "c") world.tree.FailFinds(c.failed_looks, uia::kEFail);
+  };
   RealRun();
   for (const auto& press : edge().trash_presses()) EXPECT_EQ(press.trashed, press.judged);
   EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"a", "c"}));
   EXPECT_TRUE(Shown("終了"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, LeftByItself, ::testing::Values(500, 60),
-                         [](const auto& p) { return "ShownFor" + std::to_string(p.param) + "ms"; });
+INSTANTIATE_TEST_SUITE_P(Pages, LeftByItself,
+                         ::testing::Values(LeftCase{500, 0}, LeftCase{60, 0}, LeftCase{500, 1},
+                                           LeftCase{60, 1}, LeftCase{500, 8}),
+                         [](const auto& p) {
+                           return "ShownFor" + std::to_string(p.param.shown_for_ms) + "ms" +
+                                  std::to_string(p.param.failed_looks) + "FailedLooks";
+                         });
 
 // A step back and forth shows again an item the page had passed over by itself; its panel stays
 // findable after the step: it is not judged as the item the step came back to.
@@ -370,15 +385,22 @@ TEST_F(JudgedOnce, StepBeforeTheFirstItemIsKnownLikeAnyOther) {
 }
 
 // The address lags, and the page passes an item by itself: the walk reads the passed item's key
-// for the item after it. At the library's end, after the last item went to the trash, the item
-// kept last is shown again under its own key, which the walk never read for it: its rows end the
-// walk.
-TEST_F(JudgedOnce, LaggingAddressOfAPassedItemDoesNotHideTheEnd) {
+// for the item after it, before or while it reads that item. At the library's end, after the last
+// item went to the trash, the item kept last is shown again under its own key, which the walk
+// never read for it: its rows end the walk.
+struct PassedCase {
+  int passed_address_ms;  // the passed item's address comes this late
+  int kept_address_ms;    // ... and the kept item's
+};
+
+class PassedItem : public JudgedOnce, public ::testing::WithParamInterface<PassedCase> {};
+
+TEST_P(PassedItem, LaggingAddressOfAPassedItemDoesNotHideTheEnd) {
   sim::SimItem passed = Kept("p", "2024年5月2日");
   passed.moves_on_ms = 150;
-  passed.address_ms = 300;
+  passed.address_ms = GetParam().passed_address_ms;
   sim::SimItem kept = Kept("k", "2024年5月1日");
-  kept.address_ms = 500;
+  kept.address_ms = GetParam().kept_address_ms;
   sim::SimItem last = Photo("t", "2024年4月1日");
   last.address_ms = 200;
   OpenOwn({Kept("s", "2024年6月1日"), passed, kept, last});
@@ -389,6 +411,15 @@ TEST_F(JudgedOnce, LaggingAddressOfAPassedItemDoesNotHideTheEnd) {
   EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"t"}));
   EXPECT_TRUE(Shown("終了"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Lags, PassedItem,
+                         ::testing::Values(PassedCase{300, 500}, PassedCase{300, 200},
+                                           PassedCase{400, 200}, PassedCase{500, 200},
+                                           PassedCase{600, 200}, PassedCase{400, 900}),
+                         [](const auto& p) {
+                           return "Passed" + std::to_string(p.param.passed_address_ms) + "msKept" +
+                                  std::to_string(p.param.kept_address_ms) + "ms";
+                         });
 
 }  // namespace
 }  // namespace trel::test
