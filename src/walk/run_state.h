@@ -30,6 +30,8 @@ struct ViewerElements {
   // when the list was located otherwise).
   uia::SnapshotRef InfoListLook;
   int32_t InfoListAt = uia::Snapshot::kNone;
+  // The next button's runtime id, read once: it finds the button in a look at the viewer.
+  uia::RuntimeId NextButtonId;
 };
 
 struct RunState {

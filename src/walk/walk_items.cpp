@@ -57,25 +57,19 @@ std::optional<HeadingFound> FindDetails(WalkContext& w, std::chrono::millisecond
   return found;
 }
 
-// The info list: the element after the heading found, read after the pause before a step in a
-// new look at the viewer, which the walk then reads the panel from. False when the heading is no
-// longer there or nothing follows it.
+// The info list: the element after the heading found, in the look that found it, once the pause
+// before a step has been made; the walk then reads the panel from that look. False when nothing
+// follows the heading there.
 bool TakeInfoListAfter(WalkContext& w, const HeadingFound& found) {
-  auto& ctx = w.uia;
   auto& elm = w.run.elm;
   elm.elmInfoList.reset();
   elm.InfoListLook.reset();
   elm.InfoListAt = uia::Snapshot::kNone;
-  const uia::RuntimeId& heading_id = found.look->at(found.heading).runtime_id;
-  uia::PauseAndPump(ctx);
-  const uia::SnapshotRef look = TakeViewerLook(w);
-  if (!look) return false;
-  const int32_t heading =
-      heading_id.empty() ? uia::Snapshot::kNone : look->WithRuntimeId(heading_id);
-  const int32_t list = InfoListAfter(*look, heading);
+  uia::PauseAndPump(w.uia);
+  const int32_t list = InfoListAfter(*found.look, found.heading);
   if (list == uia::Snapshot::kNone) return false;
-  elm.elmInfoList = look->at(list).element;
-  elm.InfoListLook = look;
+  elm.elmInfoList = found.look->at(list).element;
+  elm.InfoListLook = found.look;
   elm.InfoListAt = list;
   return true;
 }
@@ -108,10 +102,10 @@ PanelMarks LocatedMarks(WalkContext& w) {
   return PanelMarksIn(w, *elm.InfoListLook, elm.InfoListAt);
 }
 
-// The row's runtime id, read once and kept; empty when the row gives none.
-const uia::RuntimeId& RowId(const ElementRef& row, uia::RuntimeId& kept) {
-  if (kept.empty() && row) {
-    auto id = row->GetRuntimeId();
+// The element's runtime id, read once and kept; empty when the element gives none.
+const uia::RuntimeId& RuntimeIdOnce(const ElementRef& element, uia::RuntimeId& kept) {
+  if (kept.empty() && element) {
+    auto id = element->GetRuntimeId();
     if (id.ok()) kept = id.value;
   }
   return kept;
@@ -142,8 +136,8 @@ PanelShown ReadPanelShown(WalkContext& w) {
   const auto& elm = w.run.elm;
   JudgedPanel& judged = w.run.Judged;
   if (judged.list_id.empty() || !judged.date_row || !judged.file_row) return PanelShown::Other;
-  const uia::RuntimeId& date_id = RowId(judged.date_row, judged.date_row_id);
-  const uia::RuntimeId& file_id = RowId(judged.file_row, judged.file_row_id);
+  const uia::RuntimeId& date_id = RuntimeIdOnce(judged.date_row, judged.date_row_id);
+  const uia::RuntimeId& file_id = RuntimeIdOnce(judged.file_row, judged.file_row_id);
   const uia::SnapshotRef look = TakeViewerLook(w);
   bool answers = false;
   if (look) {
@@ -369,6 +363,33 @@ std::optional<Failure> DeleteItem(WalkContext& w, AddressWatch& watch, const std
   }
   watch.Pressed();  // the viewer moves on from the deleted item by itself
   return std::nullopt;
+}
+
+// Presses the next button. When the look at the viewer in which the item shown was located
+// shows the button answering, enabled and offering Invoke, only its pattern is asked for and
+// called; a call that reports a failure, or a look that shows anything else, has it pressed the
+// whole way, as any element is.
+bool PressNextButton(WalkContext& w) {
+  auto& elm = w.run.elm;
+  if (elm.InfoListLook && elm.elmNextButton) {
+    const uia::RuntimeId& id = RuntimeIdOnce(elm.elmNextButton, elm.NextButtonId);
+    const int32_t at = id.empty() ? uia::Snapshot::kNone : elm.InfoListLook->WithRuntimeId(id);
+    if (at != uia::Snapshot::kNone) {
+      const uia::SnapshotNode& node = elm.InfoListLook->at(at);
+      if (node.NameRead() && node.properties_read && node.enabled && node.invoke_available) {
+        switch (uia::uiPressInLook(w.uia, node)) {
+          case uia::PressOutcome::Pressed:
+            return true;
+          case uia::PressOutcome::InvokeFailed:
+            break;
+          case uia::PressOutcome::NotPressable:
+          case uia::PressOutcome::Withheld:
+            return false;
+        }
+      }
+    }
+  }
+  return uia::uiPress(w.uia, elm.elmNextButton);
 }
 
 // The next button would act now (the item shown has one after it).
@@ -864,7 +885,7 @@ class Walk {
       if (run_.AddressChecks && !run_.TestMode) (void)watch_.Read(w_);
       seen_.kept_key_sure = watch_.SelfMoves() == run_.Judged.address_moves &&
                             !watch_.Left(w_, run_.Judged.list_id) && !seen_.key_late;
-      if (!uia::uiPress(w_.uia, run_.elm.elmNextButton)) return Next::End;
+      if (!PressNextButton(w_)) return Next::End;
       watch_.Pressed();
     }
     stepped_ = false;
