@@ -320,7 +320,7 @@ void SimEdge::RunDue() {
         OnTrash(event.judged, event.address);
         break;
       case Scheduled::What::Arrow:
-        if (event.show == show_count_) PressNext(event.at_us);
+        if (event.show == show_count_) PressNext(event.at_us, true);
         break;
       case Scheduled::What::Leave:
         if (event.show == show_count_) MoveOn(event.at_us);
@@ -332,9 +332,10 @@ void SimEdge::RunDue() {
   running_due_ = false;
 }
 
-void SimEdge::PressNext(int64_t at_us) {
+void SimEdge::PressNext(int64_t at_us, bool by_itself) {
   if (shown_ < 0 || leaving_ || NextIndex(shown_) < 0) return;
   const SimItem& item = items_[static_cast<std::size_t>(shown_)];
+  NoteLeftBeforeAddress(at_us, by_itself);
   if (item.leave_ms <= 0) {
     MoveOn(at_us);
     return;
@@ -343,6 +344,24 @@ void SimEdge::PressNext(int64_t at_us) {
   const int64_t move_at = at_us + static_cast<int64_t>(item.leave_ms) * 1000;
   scheduled_.push_back({move_at, show_count_, Scheduled::What::Leave, {}, {}});
   PlanAddress(move_at);
+}
+
+void SimEdge::NoteLeftBeforeAddress(int64_t at_us, bool by_itself) {
+  // Once the page has done so by itself, a press that leaves an item before its address came
+  // does too: the walk may have read that item under the address of the item before it.
+  if (shown_ < 0 || !(by_itself || passed_before_address_)) return;
+  const SimItem& item = items_[static_cast<std::size_t>(shown_)];
+  const std::string own = AddressOf(item);
+  if (!edge::ItemKey(own) || ItemOfAddress(own).empty()) return;
+  for (std::size_t i = show_addresses_from_; i < addresses_.size(); ++i) {
+    if (addresses_[i].address != own) continue;
+    // It came in time, or later than a sound page's address comes.
+    if (addresses_[i].at_us <= at_us || addresses_[i].at_us - shown_at_us_ > kSoundAddressUs)
+      return;
+    left_before_address_.push_back(item.id);
+    passed_before_address_ = true;
+    return;
+  }
 }
 
 void SimEdge::MoveOn(int64_t at_us) {
@@ -423,6 +442,8 @@ void SimEdge::Show(int index, bool moved, int64_t at_us, const SimItem* leaving)
     const bool set_ahead = planned_address_ == index && !addresses_.empty() &&
                            addresses_.back().address == AddressOf(item);
     planned_address_ = -1;
+    show_addresses_from_ = addresses_.size() - (set_ahead ? 1 : 0);
+    shown_at_us_ = at_us;
     if (!set_ahead) {
       const int64_t after_us =
           show_count_ == 1 ? 0 : static_cast<int64_t>(std::max(item.address_ms, 0)) * 1000;
@@ -490,6 +511,18 @@ void SimEdge::HookInfoList(const SimNodeRef& list, const std::string& id) {
     last_judged_ = id;
     if (*read) return;
     *read = true;
+    // Only an address that the document gives and that names an item tells one.
+    const std::optional<std::string> address =
+        browser_.document_value ? PageAddress() : std::nullopt;
+    const bool names_item = address && edge::ItemKey(*address);
+    const std::string address_item = names_item ? ItemOfAddress(address) : std::string();
+    auto left_early = [this](const std::string& item) {
+      return std::find(left_before_address_.begin(), left_before_address_.end(), item) !=
+             left_before_address_.end();
+    };
+    judgings_.push_back({id, address_item,
+                         !address_item.empty() && address_item != id &&
+                             (left_early(id) || left_early(address_item))});
     if (on_judging) on_judging(id);
   };
 }
@@ -599,6 +632,7 @@ void SimEdge::OnConfirm() {
                             item.id != dialog_judged_ && PageShowsOnly(dialog_judged_)});
   // The viewer moves on from the item only if it still shows it.
   if (dialog_item_ != shown_ || leaving_) return;
+  NoteLeftBeforeAddress(now, false);
   if (item.leave_ms <= 0) {
     MoveOn(now);
     return;
@@ -630,6 +664,25 @@ void SimEdge::PlanAddress(int64_t move_at_us) {
   planned_address_ = next;
 }
 
+std::optional<std::string> SimEdge::PageAddress() const {
+  const int64_t now = std::min(Now(), minimized_at_);
+  for (auto it = addresses_.rbegin(); it != addresses_.rend(); ++it) {
+    if (it->at_us <= now) return it->address;
+  }
+  return std::nullopt;
+}
+
+std::string SimEdge::ItemOfAddress(const std::optional<std::string>& address) const {
+  if (!address) return {};
+  std::string found;
+  for (const SimItem& item : items_) {
+    if (AddressOf(item) != *address) continue;
+    if (!found.empty()) return {};
+    found = item.id;
+  }
+  return found;
+}
+
 std::optional<std::string> SimEdge::AddressNow() const {
   // The address that the tree shows: the page's as of the browser's last update of the tree.
   const int64_t now = std::min(tree_.ShownUs(), minimized_at_);
@@ -659,13 +712,7 @@ bool SimEdge::PageShowsOnly(const std::string& id) const {
   visit(viewer);
   if (shown.size() != 1 || shown[0] != id) return false;
   if (!browser_.document_value) return true;
-  std::optional<std::string> address;
-  for (auto it = addresses_.rbegin(); it != addresses_.rend(); ++it) {
-    if (it->at_us <= std::min(now, minimized_at_)) {
-      address = it->address;
-      break;
-    }
-  }
+  const std::optional<std::string> address = PageAddress();
   // An address that names no item shows none, as no address does.
   if (address && !edge::ItemKey(*address)) return true;
   for (const SimItem& item : items_) {

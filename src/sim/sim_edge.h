@@ -110,6 +110,17 @@ struct TrashPress {
   bool page_showed_judged = false;
 };
 
+// The walk's first look at an item's info list, as the page saw it: the item judged, and what
+// the page's own address named then (the item it names, or empty: another address or none).
+// `under_passed_address`: the address named another item, and one of the two had been left
+// before its own address came, after the page had left an item so by itself (the walk may then
+// read one item under the other's address: two moves seen as one change).
+struct Judging {
+  std::string item;
+  std::string address_item;
+  bool under_passed_address = false;
+};
+
 class SimEdge {
  public:
   SimEdge(SimTree& tree, SimBrowser browser, std::vector<SimItem> items);
@@ -121,6 +132,11 @@ class SimEdge {
   std::vector<std::string> remaining() const;
   const std::vector<std::string>& trashed() const { return trashed_; }
   const std::vector<TrashPress>& trash_presses() const { return trash_presses_; }
+  const std::vector<Judging>& judgings() const { return judgings_; }
+  // The items the page left before their own address had come, that address being due within a
+  // second of the item's show (a sound page's): by itself, or by a press once it had done so by
+  // itself (only where each item has an address of its own).
+  const std::vector<std::string>& left_before_address() const { return left_before_address_; }
   // The viewer has been left: the last remaining item went to the trash.
   bool viewer_left() const { return viewer_left_; }
   // The index of the item shown, or -1.
@@ -212,8 +228,16 @@ class SimEdge {
   // Carries out what was due by now, each at its own time.
   void RunDue();
   // Moves on from the item shown as a press of the next button does (after its leave time).
-  void PressNext(int64_t at_us);
+  // `by_itself`: the page's own press, not the walk's.
+  void PressNext(int64_t at_us, bool by_itself = false);
+  // A press at `at_us` leaves the item shown: noted when its own address, due within a sound
+  // page's limit, has not come yet (see left_before_address()).
+  void NoteLeftBeforeAddress(int64_t at_us, bool by_itself);
   void MoveOn(int64_t at_us);
+  // The page's own address now, whatever the tree shows yet.
+  std::optional<std::string> PageAddress() const;
+  // The item whose address is `address` when no other item has it too; empty otherwise.
+  std::string ItemOfAddress(const std::optional<std::string>& address) const;
   void RetirePanel(int64_t at_us, const SimItem* leaving, bool for_good);
   void Show(int index, bool moved, int64_t at_us, const SimItem* leaving);
   void LeaveViewer(int64_t at_us);
@@ -243,6 +267,12 @@ class SimEdge {
   std::vector<SimItem> items_;
   std::vector<std::string> trashed_;
   std::vector<TrashPress> trash_presses_;
+  std::vector<Judging> judgings_;
+  std::vector<std::string> left_before_address_;
+  bool passed_before_address_ = false;  // the page left an item by itself before its address
+  int64_t shown_at_us_ = 0;             // when the item shown was shown
+  static constexpr int64_t kSoundAddressUs = 1'000'000;  // a sound page's address comes by then
+  std::size_t show_addresses_from_ = 0;  // the address changes of the show under way begin here
   int shown_ = -1;
   int show_count_ = 0;
   bool leaving_ = false;  // a move on from the item shown is due

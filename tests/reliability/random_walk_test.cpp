@@ -86,6 +86,10 @@ struct Totals {
   // Runs whose dialog acted on another item while the page's own content showed the judged
   // item's panel and address (no reading can tell), counted apart.
   int runs_page_showed_judged = 0;
+  // Runs where the walk read an item under the address of one the page had passed by itself
+  // before that item's own address came, and judged an item twice or trashed another than it
+  // judged: counted apart.
+  int runs_two_moves_one_change = 0;
   // Runs on a sound page, and those of them that stopped in error.
   int runs_sound = 0, needless_stops = 0;
 };
@@ -151,6 +155,23 @@ class RandomRun {
     for (const sim::TrashPress& press : edge.trash_presses()) {
       if (press.trashed != press.judged && press.page_showed_judged) {
         page_showed_judged = true;
+        trashed_apart.insert(press.trashed);
+      }
+    }
+    // A page that moved on by itself from an item before that item's own address came may have
+    // the walk read the item after it under the passed item's address: two moves seen as one
+    // change, which the walk cannot tell (counted apart, by what the page itself showed when the
+    // item was judged).
+    bool two_moves_one_change = false;
+    auto under_passed_address = [&edge](const std::string& id) {
+      return std::any_of(
+          edge.judgings().begin(), edge.judgings().end(),
+          [&id](const sim::Judging& j) { return j.item == id && j.under_passed_address; });
+    };
+    for (const sim::TrashPress& press : edge.trash_presses()) {
+      if (press.trashed != press.judged && trashed_apart.count(press.trashed) == 0 &&
+          under_passed_address(press.judged)) {
+        two_moves_one_change = true;
         trashed_apart.insert(press.trashed);
       }
     }
@@ -221,8 +242,14 @@ class RandomRun {
     // items by itself, so that item may come later than the first such item of the library).
     std::string past_end_read;
     std::set<std::string> judged_once;
-    for (const std::string& id : judged)
-      Check(judged_once.insert(id).second, "judged twice: " + id);
+    for (const std::string& id : judged) {
+      if (judged_once.insert(id).second) continue;
+      if (under_passed_address(id)) {
+        two_moves_one_change = true;
+        continue;
+      }
+      Check(false, "judged twice: " + id);
+    }
     for (const std::string& id : judged) {
       if (!past_end_read.empty()) {
         Check(id == past_end_read, "read past the end of the range: " + id);
@@ -245,8 +272,12 @@ class RandomRun {
         ++item_rows;
         Check(row.size() == kLogColumns.size(), "a log row without a field per column: " + row[0]);
         // Every item has a file name of its own ("x.jpg" belongs to odd panels only).
-        if (row.size() > 9 && !row[9].empty() && row[9] != "x.jpg")
-          Check(logged_files.insert(row[9]).second, "an item logged twice: " + row[9]);
+        if (row.size() > 9 && !row[9].empty() && row[9] != "x.jpg" &&
+            !logged_files.insert(row[9]).second) {
+          const auto by_file = file_ids.find(row[9]);
+          Check(by_file != file_ids.end() && under_passed_address(by_file->second),
+                "an item logged twice: " + row[9]);
+        }
         // Every row that says the item went to the trash names an item that did.
         if (row.size() > 14 && row[14] == "削除実行" && row[9] != "x.jpg" && !page_showed_judged) {
           const auto by_file = file_ids.find(row[9]);
@@ -270,6 +301,7 @@ class RandomRun {
     totals_.runs_findable_gap += findable_gap_;
     totals_.runs_findable_moves_on += findable_moves_on_;
     totals_.runs_late_press_moving += late_press_moving_;
+    totals_.runs_two_moves_one_change += two_moves_one_change;
     if (violated_) {
       ++totals_.violations;
       // What a replay needs to see.
@@ -790,6 +822,11 @@ void Soak(int default_runs, const std::vector<simcmd::PressFaults>* timing) {
       "panel and address (counted apart): %d; runs on a sound page: %d, of them stopped in "
       "error: %d\n",
       totals.runs_page_showed_judged, totals.runs_sound, totals.needless_stops);
+  std::printf(
+      "runs that judged an item twice or trashed another than the one judged, after the page had "
+      "moved on by itself from an item before its own address came, under that item's address "
+      "(two moves seen as one change, counted apart): %d\n",
+      totals.runs_two_moves_one_change);
   EXPECT_EQ(totals.violations, 0);
 }
 

@@ -56,6 +56,49 @@ TEST_F(SimAddress, FollowsTheViewerLateOrAhead) {
   EXPECT_EQ(Address(), c.address);
 }
 
+// The page notes the items it leaves before their own address came: one it leaves by itself,
+// and from then on one a press leaves so; a press alone, or an address beyond a second, notes
+// nothing.
+struct LeftCase {
+  const char* name;
+  int moves_on_ms;    // b moves on by itself this long after it is shown (0: it does not)
+  int address_ms;     // the address of each item after a comes this late
+  int press_c_at_ms;  // c is left by a press at this moment
+  std::vector<std::string> noted;
+};
+
+class LeftBeforeAddress : public SimAddress, public ::testing::WithParamInterface<LeftCase> {};
+
+TEST_P(LeftBeforeAddress, IsNotedByThePage) {
+  const LeftCase& t = GetParam();
+  sim::SimItem b = Photo("b", "2024年4月1日");
+  b.moves_on_ms = t.moves_on_ms;
+  std::vector<sim::SimItem> items = {Photo("a", "2024年5月1日"), b, Photo("c", "2024年3月1日"),
+                                     Photo("d", "2024年2月1日")};
+  for (std::size_t i = 1; i < items.size(); ++i) items[i].address_ms = t.address_ms;
+  Open(items);
+  Press(world.edge->next_button);  // at 0: b is shown
+  if (t.moves_on_ms == 0) {
+    At(100);
+    Press(world.edge->next_button);
+  }
+  At(t.press_c_at_ms);
+  ASSERT_EQ(world.edge->shown_id(), "c");
+  Press(world.edge->next_button);
+  At(t.press_c_at_ms + 2000);
+  EXPECT_EQ(world.edge->shown_id(), "d");
+  EXPECT_EQ(world.edge->left_before_address(), t.noted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, LeftBeforeAddress,
+    ::testing::Values(LeftCase{"ByItselfThenByAPress", 100, 300, 250, {"b", "c"}},
+                      LeftCase{"ByItselfThenAPressAfterTheAddress", 100, 300, 450, {"b"}},
+                      LeftCase{"ByAPressAlone", 0, 300, 250, {}},
+                      LeftCase{"ByItselfAfterTheAddress", 400, 300, 500, {}},
+                      LeftCase{"AddressBeyondASecond", 100, 1500, 250, {}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 TEST_F(SimAddress, DocumentWithoutValueGivesNone) {
   sim::SimBrowser browser;
   browser.document_value = false;
