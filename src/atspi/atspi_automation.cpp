@@ -60,39 +60,72 @@ uia::Result<uia::SnapshotRef> AtspiAutomation::TakeSnapshot(const uia::ElementRe
                                                             uia::TreeScope scope) {
   auto* own = dynamic_cast<AtspiElement*>(root.get());
   if (!own) return {uia::kEInvalidArg, nullptr};
-  auto snapshot = std::make_shared<uia::Snapshot>();
-  // Beside the snapshot: each position's node and the role read of it, for its children.
-  std::vector<PageNode> nodes;
-  std::vector<std::optional<AtspiRole>> roles;
-  auto add = [&](const PageNode& node, int32_t parent,
-                 const std::function<std::optional<AtspiRole>()>& parent_role) {
-    WholeNode whole = ReadWhole(*connection_, node, parent_role);
-    whole.read.element = std::make_shared<AtspiElement>(connection_, node);
-    const int32_t position = snapshot->Add(std::move(whole.read), parent);
-    nodes.push_back(node);
-    roles.push_back(whole.role);
-    return position;
+  // The nodes read, each with its children's places here; read a level of the tree at a time,
+  // every question of a level asked before the first answer is awaited.
+  struct Entry {
+    PageNode node;
+    std::size_t parent = 0;
+    WholeNode whole;
+    std::vector<std::size_t> children;
   };
+  std::vector<Entry> entries;
   const PageNode& top = own->node();
-  add(top, uia::Snapshot::kNone, [&]() -> std::optional<AtspiRole> {
-    if (top.level != kAccessibleLevel) return std::nullopt;
-    return ParentRole(top.accessible.get());
-  });
-  if (!snapshot->at(0).Answers()) return {uia::kElementNotAvailable, nullptr};
+  entries.push_back({top,
+                     0,
+                     ReadWhole(*connection_, top,
+                               [&]() -> std::optional<AtspiRole> {
+                                 if (top.level != kAccessibleLevel) return std::nullopt;
+                                 return ParentRole(top.accessible.get());
+                               }),
+                     {}});
+  if (!entries[0].whole.read.Answers()) return {uia::kElementNotAvailable, nullptr};
   const bool deep = Has(scope, uia::TreeScope::Descendants);
-  if (!deep && !Has(scope, uia::TreeScope::Children)) return {uia::kOk, snapshot};
-  // Depth first, in tree order, down to the depth a search goes.
-  auto add_children = [&](auto& self, int32_t parent, int depth) -> void {
-    auto children = ChildrenOf(*connection_, nodes[static_cast<std::size_t>(parent)]);
-    if (!children.ok()) return;
-    const std::optional<AtspiRole> parent_role = roles[static_cast<std::size_t>(parent)];
-    for (const PageNode& child : children.value) {
-      const int32_t position = add(child, parent, [&] { return parent_role; });
-      if (deep && depth < kSearchDepth && snapshot->at(position).Answers())
-        self(self, position, depth + 1);
+  std::vector<std::size_t> level;
+  if (deep || Has(scope, uia::TreeScope::Children)) level.push_back(0);
+  // Down to the depth a search goes: the children of the start, then, for a subtree, of every
+  // node that answers.
+  for (int depth = 0; !level.empty(); ++depth) {
+    std::vector<std::size_t> next;
+    for (std::size_t parent : level) {
+      auto children = ChildrenOf(*connection_, entries[parent].node);
+      if (!children.ok()) continue;
+      for (PageNode& child : children.value) {
+        entries[parent].children.push_back(entries.size());
+        next.push_back(entries.size());
+        entries.push_back({std::move(child), parent, {}, {}});
+      }
     }
+    std::vector<std::size_t> asked;
+    std::vector<AtspiAccessible*> accessibles;
+    for (std::size_t at : next) {
+      if (entries[at].node.level != kAccessibleLevel) continue;
+      connection_->Looked();
+      asked.push_back(at);
+      accessibles.push_back(entries[at].node.accessible.get());
+    }
+    const std::vector<NodeAnswers> answers = AskAll(*connection_, accessibles);
+    std::size_t answered = 0;
+    level.clear();
+    for (std::size_t at : next) {
+      Entry& entry = entries[at];
+      const std::optional<AtspiRole> parent_role = entries[entry.parent].whole.role;
+      auto role_of_parent = [&] { return parent_role; };
+      entry.whole =
+          entry.node.level == kAccessibleLevel
+              ? WholeFromAnswers(*connection_, entry.node, answers[answered++], role_of_parent)
+              : ReadWhole(*connection_, entry.node, role_of_parent);
+      if (deep && depth < kSearchDepth && entry.whole.read.Answers()) level.push_back(at);
+    }
+  }
+  // In tree order, depth first.
+  auto snapshot = std::make_shared<uia::Snapshot>();
+  auto add = [&](auto& self, std::size_t at, int32_t parent) -> void {
+    Entry& entry = entries[at];
+    entry.whole.read.element = std::make_shared<AtspiElement>(connection_, entry.node);
+    const int32_t position = snapshot->Add(std::move(entry.whole.read), parent);
+    for (std::size_t child : entry.children) self(self, child, position);
   };
-  add_children(add_children, 0, 0);
+  add(add, 0, uia::Snapshot::kNone);
   return {uia::kOk, snapshot};
 }
 

@@ -1,7 +1,9 @@
 #include "atspi/page_node.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "atspi/bus_questions.h"
 #include "atspi/role_control_type.h"
 
 namespace trel::atspi {
@@ -208,11 +210,125 @@ uia::Result<std::optional<PageNode>> NextInControlView(PageConnection& connectio
   return {uia::kOk, std::nullopt};
 }
 
+namespace {
+
+bool HasState(const std::vector<uint32_t>& bits, AtspiStateType state) {
+  const auto word = static_cast<std::size_t>(state) / 32;
+  return word < bits.size() && (bits[word] & (1u << (static_cast<uint32_t>(state) % 32))) != 0;
+}
+
+std::vector<uint32_t> BitsOf(AtspiStateSet* states) {
+  std::vector<uint32_t> bits(2, 0);
+  GArray* list = atspi_state_set_get_states(states);
+  if (!list) return bits;
+  for (guint i = 0; i < list->len; ++i) {
+    const auto state = static_cast<uint32_t>(g_array_index(list, AtspiStateType, i));
+    if (state / 32 >= bits.size()) bits.resize(state / 32 + 1, 0);
+    bits[state / 32] |= 1u << (state % 32);
+  }
+  g_array_free(list, TRUE);
+  return bits;
+}
+
+// The accessible's answers read by single calls, as far as the node answers: nothing more once
+// the role fails, and no action once the node turns out to be gone.
+NodeAnswers AskOneByOne(PageConnection& connection, AtspiAccessible* accessible) {
+  NodeAnswers answers;
+  answers.role = RoleOf(accessible);
+  if (!answers.role.ok()) return answers;
+  answers.name = NameRead(accessible);
+  answers.attributes = AttributesOf(accessible);
+  GRef<AtspiStateSet> states(atspi_accessible_get_state_set(accessible));
+  if (states) answers.states = BitsOf(states.get());
+  if (answers.name.status == uia::kElementNotAvailable || !answers.states ||
+      HasState(*answers.states, ATSPI_STATE_DEFUNCT))
+    return answers;
+  answers.action = FirstActionName(accessible);
+  if (connection.IsDocument(accessible)) answers.address = DocumentAttribute(accessible, "URI");
+  return answers;
+}
+
+}  // namespace
+
+std::vector<NodeAnswers> AskAll(PageConnection& connection,
+                                const std::vector<AtspiAccessible*>& accessibles) {
+  constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
+  constexpr const char* kAction = "org.a11y.atspi.Action";
+  struct Asked {
+    int role, name, attributes, states, action, interfaces, address = -1;
+  };
+  BusQuestions bus;
+  std::vector<Asked> asked;
+  asked.reserve(accessibles.size());
+  for (AtspiAccessible* accessible : accessibles) {
+    Asked q{};
+    q.role = bus.Ask(accessible, kAccessible, "GetRole");
+    q.name = bus.Ask(accessible, "org.freedesktop.DBus.Properties", "Get", {kAccessible, "Name"});
+    q.attributes = bus.Ask(accessible, kAccessible, "GetAttributes");
+    q.states = bus.Ask(accessible, kAccessible, "GetState");
+    q.action = bus.Ask(accessible, kAction, "GetName", {}, 0);
+    q.interfaces = bus.Ask(accessible, kAccessible, "GetInterfaces");
+    q.address = connection.IsDocument(accessible)
+                    ? bus.Ask(accessible, "org.a11y.atspi.Document", "GetAttributeValue", {"URI"})
+                    : -1;
+    asked.push_back(q);
+  }
+  bus.Wait();
+  std::vector<NodeAnswers> out(accessibles.size());
+  for (std::size_t i = 0; i < asked.size(); ++i) {
+    const Asked& q = asked[i];
+    NodeAnswers& a = out[i];
+    const std::optional<uint32_t> role = bus.Unsigned(q.role);
+    if (!role) {
+      a.role = {bus.StatusOf(q.role) == uia::kOk ? uia::kEFail : bus.StatusOf(q.role),
+                ATSPI_ROLE_INVALID};
+      continue;
+    }
+    // A gone node answers the role "invalid" for a while.
+    const auto value = static_cast<AtspiRole>(*role);
+    a.role = {value == ATSPI_ROLE_INVALID ? uia::kElementNotAvailable : uia::kOk, value};
+    if (!a.role.ok()) continue;
+    if (auto name = bus.VariantText(q.name)) {
+      a.name = {uia::kOk, *name};
+    } else {
+      a.name = {bus.StatusOf(q.name) == uia::kOk ? uia::kEFail : bus.StatusOf(q.name), {}};
+    }
+    if (auto attributes = bus.TextMap(q.attributes)) {
+      a.attributes = {uia::kOk, *attributes};
+    } else {
+      a.attributes = {
+          bus.StatusOf(q.attributes) == uia::kOk ? uia::kEFail : bus.StatusOf(q.attributes), {}};
+    }
+    // A state set that does not come counts as the node's being gone, as one that says so.
+    a.states = bus.Unsigneds(q.states);
+    if (auto action = bus.Text(q.action)) {
+      a.action = {uia::kOk, *action};
+    } else if (bus.StatusOf(q.action) == uia::kElementNotAvailable) {
+      a.action = {uia::kElementNotAvailable, {}};
+    } else {
+      // Only a node with the Action interface fails the question for another reason.
+      const std::optional<std::vector<std::string>> interfaces = bus.Texts(q.interfaces);
+      const bool acts = interfaces && std::find(interfaces->begin(), interfaces->end(),
+                                                std::string(kAction)) != interfaces->end();
+      a.action = {acts ? uia::kEFail : uia::kOk, {}};
+    }
+    if (q.address >= 0) {
+      if (auto address = bus.Text(q.address)) {
+        a.address = {uia::kOk, *address};
+      } else {
+        a.address = {bus.StatusOf(q.address) == uia::kOk ? uia::kEFail : bus.StatusOf(q.address),
+                     {}};
+      }
+    }
+  }
+  return out;
+}
+
 WholeNode ReadWhole(PageConnection& connection, const PageNode& node,
                     const std::function<std::optional<AtspiRole>()>& parent_role) {
-  WholeNode whole;
-  uia::SnapshotNode& out = whole.read;
   if (node.level != kAccessibleLevel) {
+    WholeNode whole;
+    uia::SnapshotNode& out = whole.read;
     // Edge's frame: answered by the backend itself (the window's name reads the document's).
     NodeReader reader(connection, node);
     auto text = [&](int32_t id) {
@@ -232,19 +348,27 @@ WholeNode ReadWhole(PageConnection& connection, const PageNode& node,
     return whole;
   }
   connection.Looked();
+  return WholeFromAnswers(connection, node, AskOneByOne(connection, node.accessible.get()),
+                          parent_role);
+}
+
+WholeNode WholeFromAnswers(PageConnection& connection, const PageNode& node,
+                           const NodeAnswers& answers,
+                           const std::function<std::optional<AtspiRole>()>& parent_role) {
+  WholeNode whole;
+  uia::SnapshotNode& out = whole.read;
   AtspiAccessible* accessible = node.accessible.get();
-  auto role = RoleOf(accessible);
+  const uia::Result<AtspiRole>& role = answers.role;
   if (!role.ok()) {
     out.name_status = role.status;
     out.properties_read = false;
     out.in_control_view = false;
     return whole;
   }
-  auto name = NameRead(accessible);
-  auto attributes = AttributesOf(accessible);
-  GRef<AtspiStateSet> states(atspi_accessible_get_state_set(accessible));
-  if (name.status == uia::kElementNotAvailable || !states ||
-      atspi_state_set_contains(states.get(), ATSPI_STATE_DEFUNCT)) {
+  const uia::Result<std::string>& name = answers.name;
+  const auto& attributes = answers.attributes;
+  if (name.status == uia::kElementNotAvailable || !answers.states ||
+      HasState(*answers.states, ATSPI_STATE_DEFUNCT)) {
     // Gone between the reads: it answers as a gone node from here on.
     out.name_status = uia::kElementNotAvailable;
     out.properties_read = false;
@@ -254,13 +378,13 @@ WholeNode ReadWhole(PageConnection& connection, const PageNode& node,
   whole.role = role.value;
   out.name_status = name.status;
   out.name = name.value;
-  auto action = FirstActionName(accessible);
+  const uia::Result<std::string>& action = answers.action;
   out.control_type = ControlTypeOfRole(role.value);
   const int64_t number = PathNumber(accessible);
   out.runtime_id = {42, static_cast<int32_t>(number >> 31),
                     static_cast<int32_t>(number & 0x7fffffff)};
-  out.enabled = atspi_state_set_contains(states.get(), ATSPI_STATE_ENABLED) &&
-                atspi_state_set_contains(states.get(), ATSPI_STATE_SENSITIVE);
+  out.enabled = HasState(*answers.states, ATSPI_STATE_ENABLED) &&
+                HasState(*answers.states, ATSPI_STATE_SENSITIVE);
   out.invoke_available = action.ok() && IsInvokeAction(action.value);
   out.properties_read = attributes.ok() && action.ok();
   auto attribute = [&](const char* key) {
@@ -269,9 +393,8 @@ WholeNode ReadWhole(PageConnection& connection, const PageNode& node,
   };
   if (connection.IsDocument(accessible)) {
     out.automation_id = connection.frame().document_automation_id;
-    auto address = DocumentAttribute(accessible, "URI");
-    if (address.ok()) out.value = address.value;
-    out.properties_read = out.properties_read && address.ok();
+    if (answers.address.ok()) out.value = answers.address.value;
+    out.properties_read = out.properties_read && answers.address.ok();
   } else {
     out.class_name = attribute("class");
     out.automation_id = attribute("id");

@@ -2,6 +2,7 @@
 // its properties, its children and its place in the control view.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -73,5 +74,25 @@ struct WholeNode {
 // answer, the control view's rule included (`parent_role` as for ShownInControlView).
 WholeNode ReadWhole(PageConnection& connection, const PageNode& node,
                     const std::function<std::optional<AtspiRole>()>& parent_role);
+
+// What a look asks of one accessible of the page, answered: its role, name, object attributes,
+// states (as the bus gives them, a bit a state; none when none came), first action and, for the
+// page document, its address. A part not asked or not answered stays a failure.
+struct NodeAnswers {
+  uia::Result<AtspiRole> role{uia::kEFail, ATSPI_ROLE_INVALID};
+  uia::Result<std::string> name{uia::kEFail, {}};
+  uia::Result<std::map<std::string, std::string>> attributes{uia::kEFail, {}};
+  std::optional<std::vector<uint32_t>> states;
+  uia::Result<std::string> action{uia::kEFail, {}};
+  uia::Result<std::string> address{uia::kEFail, {}};
+};
+// The answers of many accessibles, every question sent before the first answer is awaited; each
+// as single calls would answer it.
+std::vector<NodeAnswers> AskAll(PageConnection& connection,
+                                const std::vector<AtspiAccessible*>& accessibles);
+// The node as a snapshot holds it, from its answers.
+WholeNode WholeFromAnswers(PageConnection& connection, const PageNode& node,
+                           const NodeAnswers& answers,
+                           const std::function<std::optional<AtspiRole>()>& parent_role);
 
 }  // namespace trel::atspi
