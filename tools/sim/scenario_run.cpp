@@ -6,10 +6,10 @@
 #include <map>
 #include <sstream>
 
-#include "common/form_layout.h"
 #include "common/json.h"
 #include "sim_command/simulated_tool.h"
 #include "walk/page_trace.h"
+#include "window/form_layout.h"
 
 namespace trel::simcmd {
 
