@@ -3,7 +3,7 @@ if(MINGW)
   include(${CMAKE_CURRENT_LIST_DIR}/uia_headers.cmake)
 endif()
 
-trelbick_layer(win32 src/win32 LINKS uia ole32 oleaut32 uuid shell32 SOURCES
+trelbick_layer(win32 src/win32 LINKS uia window ole32 oleaut32 uuid shell32 SOURCES
   src/win32/wide_text.cpp
   src/win32/com_automation.cpp
   src/win32/com_runtime_id.cpp

@@ -1,7 +1,7 @@
 // Keeps the PC and its display awake for as long as it lives: the span of a run.
 #pragma once
 
-#include "common/main_window.h"
+#include "window/main_window.h"
 
 namespace trel {
 

@@ -5,13 +5,13 @@
 #include "app/awake_while_running.h"
 #include "app/name_list.h"
 #include "common/text.h"
-#include "common/window_helper.h"
 #include "uia/element_search.h"
 #include "walk/page_structure.h"
 #include "walk/page_trace.h"
 #include "walk/page_transition_recorder.h"
 #include "walk/viewer_checks.h"
 #include "walk/walk_items.h"
+#include "window/window_helper.h"
 
 namespace trel {
 namespace {

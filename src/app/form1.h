@@ -2,8 +2,8 @@
 // sequence behind Start, Test and End.
 #pragma once
 
-#include "common/main_window.h"
 #include "walk/walk_context.h"
+#include "window/main_window.h"
 
 namespace trel {
 

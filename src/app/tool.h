@@ -4,13 +4,13 @@
 #include "app/form1.h"
 #include "common/file_appender.h"
 #include "common/shell.h"
-#include "common/special_folder.h"
 #include "common/text_encoding.h"
 #include "edge/page_ids.h"
 #include "uia/counting_automation.h"
 #include "uia/uia_context.h"
 #include "walk/processing_log.h"
 #include "walk/run_state.h"
+#include "walk/special_folder.h"
 #include "walk/walk_context.h"
 
 namespace trel {

@@ -221,8 +221,8 @@ void SimEdge::MakeTrashButton(const SimNodeRef& node) {
       OnTrash(last_judged_, last_address_read_);
       return;
     }
-    scheduled_.push_back({Now() + static_cast<int64_t>(lands_ms) * 1000, show_count_,
-                          Scheduled::What::Trash, last_judged_, last_address_read_});
+    schedule_.Add({Now() + static_cast<int64_t>(lands_ms) * 1000, show_count_,
+                   PageEvent::What::Trash, last_judged_, last_address_read_});
   });
 }
 
@@ -308,21 +308,17 @@ void SimEdge::RunDue() {
   while (true) {
     // While the window is minimised the page stands as it was at the minimising.
     const int64_t now = std::min(tree_.NowUs(), minimized_at_);
-    auto due = scheduled_.end();
-    for (auto it = scheduled_.begin(); it != scheduled_.end(); ++it) {
-      if (it->at_us <= now && (due == scheduled_.end() || it->at_us < due->at_us)) due = it;
-    }
-    if (due == scheduled_.end()) break;
-    const Scheduled event = *due;
-    scheduled_.erase(due);
+    const std::optional<PageEvent> due = schedule_.TakeDue(now);
+    if (!due) break;
+    const PageEvent& event = *due;
     switch (event.what) {
-      case Scheduled::What::Trash:
+      case PageEvent::What::Trash:
         OnTrash(event.judged, event.address);
         break;
-      case Scheduled::What::Arrow:
+      case PageEvent::What::Arrow:
         if (event.show == show_count_) PressNext(event.at_us, true);
         break;
-      case Scheduled::What::Leave:
+      case PageEvent::What::Leave:
         if (event.show == show_count_) MoveOn(event.at_us);
         break;
     }
@@ -342,7 +338,7 @@ void SimEdge::PressNext(int64_t at_us, bool by_itself) {
   }
   leaving_ = true;
   const int64_t move_at = at_us + static_cast<int64_t>(item.leave_ms) * 1000;
-  scheduled_.push_back({move_at, show_count_, Scheduled::What::Leave, {}, {}});
+  schedule_.Add({move_at, show_count_, PageEvent::What::Leave, {}, {}});
   PlanAddress(move_at);
 }
 
@@ -353,12 +349,12 @@ void SimEdge::NoteLeftBeforeAddress(int64_t at_us, bool by_itself) {
   const SimItem& item = items_[static_cast<std::size_t>(shown_)];
   const std::string own = AddressOf(item);
   if (!edge::ItemKey(own) || ItemOfAddress(own).empty()) return;
-  for (std::size_t i = show_addresses_from_; i < addresses_.size(); ++i) {
-    if (addresses_[i].address != own) continue;
+  const std::vector<PageAddresses::Change>& changes = addresses_.changes();
+  for (std::size_t i = show_addresses_from_; i < changes.size(); ++i) {
+    if (changes[i].address != own) continue;
     // It came in time, or later than a sound page's address comes.
-    if (addresses_[i].at_us <= at_us || addresses_[i].at_us - shown_at_us_ > kSoundAddressUs)
-      return;
-    left_before_address_.push_back(item.id);
+    if (changes[i].at_us <= at_us || changes[i].at_us - shown_at_us_ > kSoundAddressUs) return;
+    record_.NoteLeftBeforeAddress(item.id);
     passed_before_address_ = true;
     return;
   }
@@ -439,10 +435,11 @@ void SimEdge::Show(int index, bool moved, int64_t at_us, const SimItem* leaving)
       if (updates_) updates_->StopAt(minimized_at_);
     }
     // The first item's address is there from the start; an address set ahead stands.
-    const bool set_ahead = planned_address_ == index && !addresses_.empty() &&
-                           addresses_.back().address == AddressOf(item);
+    const std::vector<PageAddresses::Change>& changes = addresses_.changes();
+    const bool set_ahead =
+        planned_address_ == index && !changes.empty() && changes.back().address == AddressOf(item);
     planned_address_ = -1;
-    show_addresses_from_ = addresses_.size() - (set_ahead ? 1 : 0);
+    show_addresses_from_ = changes.size() - (set_ahead ? 1 : 0);
     shown_at_us_ = at_us;
     if (!set_ahead) {
       const int64_t after_us =
@@ -465,7 +462,7 @@ void SimEdge::Show(int index, bool moved, int64_t at_us, const SimItem* leaving)
     }
     if (item.moves_on_ms > 0) {
       const int64_t arrow_at = at_us + static_cast<int64_t>(item.moves_on_ms) * 1000;
-      scheduled_.push_back({arrow_at, show_count_, Scheduled::What::Arrow, {}, {}});
+      schedule_.Add({arrow_at, show_count_, PageEvent::What::Arrow, {}, {}});
       if (NextIndex(index) >= 0) PlanAddress(arrow_at + static_cast<int64_t>(item.leave_ms) * 1000);
     }
   } else {
@@ -499,7 +496,7 @@ void SimEdge::BuildPanel(int64_t born_at_us) {
   if (details) panel_->Add(uia::kText, S(ids().details_heading))->born_at = born_at_us;
   auto list = panel_->Add(uia::kGroup, "", "");
   list->born_at = born_at_us;
-  list_items_.emplace_back(list->runtime_id, item.id);
+  record_.NoteList(list->runtime_id, item.id);
   HookInfoList(list, item.id);
   BuildRows(item, list);
 }
@@ -516,14 +513,7 @@ void SimEdge::HookInfoList(const SimNodeRef& list, const std::string& id) {
         browser_.document_value ? PageAddress() : std::nullopt;
     const bool names_item = address && edge::ItemKey(*address);
     const std::string address_item = names_item ? ItemOfAddress(address) : std::string();
-    auto left_early = [this](const std::string& item) {
-      return std::find(left_before_address_.begin(), left_before_address_.end(), item) !=
-             left_before_address_.end();
-    };
-    judgings_.push_back({id, address_item,
-                         !address_item.empty() && address_item != id &&
-                             (left_early(id) || left_early(address_item))});
-    if (on_judging) on_judging(id);
+    record_.NoteJudging(id, address_item);
   };
 }
 
@@ -628,8 +618,8 @@ void SimEdge::OnConfirm() {
   if (item.in_trash) return;
   item.in_trash = true;
   trashed_.push_back(item.id);
-  trash_presses_.push_back({item.id, dialog_judged_, dialog_address_,
-                            item.id != dialog_judged_ && PageShowsOnly(dialog_judged_)});
+  record_.NoteTrashPress({item.id, dialog_judged_, dialog_address_,
+                          item.id != dialog_judged_ && PageShowsOnly(dialog_judged_)});
   // The viewer moves on from the item only if it still shows it.
   if (dialog_item_ != shown_ || leaving_) return;
   NoteLeftBeforeAddress(now, false);
@@ -639,7 +629,7 @@ void SimEdge::OnConfirm() {
   }
   leaving_ = true;
   const int64_t move_at = now + static_cast<int64_t>(item.leave_ms) * 1000;
-  scheduled_.push_back({move_at, show_count_, Scheduled::What::Leave, {}, {}});
+  schedule_.Add({move_at, show_count_, PageEvent::What::Leave, {}, {}});
   PlanAddress(move_at);
 }
 
@@ -648,8 +638,7 @@ std::string SimEdge::AddressOf(const SimItem& item) const {
 }
 
 void SimEdge::SetAddress(int64_t at_us, std::string address) {
-  if (!addresses_.empty()) at_us = std::max(at_us, addresses_.back().at_us);
-  addresses_.push_back({at_us, std::move(address)});
+  addresses_.Set(at_us, std::move(address));
 }
 
 void SimEdge::PlanAddress(int64_t move_at_us) {
@@ -665,11 +654,7 @@ void SimEdge::PlanAddress(int64_t move_at_us) {
 }
 
 std::optional<std::string> SimEdge::PageAddress() const {
-  const int64_t now = std::min(Now(), minimized_at_);
-  for (auto it = addresses_.rbegin(); it != addresses_.rend(); ++it) {
-    if (it->at_us <= now) return it->address;
-  }
-  return std::nullopt;
+  return addresses_.At(std::min(Now(), minimized_at_));
 }
 
 std::string SimEdge::ItemOfAddress(const std::optional<std::string>& address) const {
@@ -685,11 +670,7 @@ std::string SimEdge::ItemOfAddress(const std::optional<std::string>& address) co
 
 std::optional<std::string> SimEdge::AddressNow() const {
   // The address that the tree shows: the page's as of the browser's last update of the tree.
-  const int64_t now = std::min(tree_.ShownUs(), minimized_at_);
-  for (auto it = addresses_.rbegin(); it != addresses_.rend(); ++it) {
-    if (it->at_us <= now) return it->address;
-  }
-  return std::nullopt;
+  return addresses_.At(std::min(tree_.ShownUs(), minimized_at_));
 }
 
 bool SimEdge::PageShowsOnly(const std::string& id) const {
@@ -705,7 +686,7 @@ bool SimEdge::PageShowsOnly(const std::string& id) const {
       const SimNode& child = *node->children[i];
       if (child.control_type == uia::kText && child.name == ids().details_heading && live(child) &&
           i + 1 < node->children.size() && live(*node->children[i + 1]))
-        shown.push_back(ItemOfList(node->children[i + 1]->runtime_id));
+        shown.push_back(record_.ItemOfList(node->children[i + 1]->runtime_id));
       visit(node->children[i]);
     }
   };
@@ -719,13 +700,6 @@ bool SimEdge::PageShowsOnly(const std::string& id) const {
     if (item.id == id) return address == AddressOf(item);
   }
   return false;
-}
-
-std::string SimEdge::ItemOfList(int32_t runtime_id) const {
-  for (const auto& [id, item] : list_items_) {
-    if (id == runtime_id) return item;
-  }
-  return {};
 }
 
 int SimEdge::NextIndex(int index) const {

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "edge/page_ids.h"
+#include "sim/page_addresses.h"
+#include "sim/page_record.h"
+#include "sim/page_schedule.h"
 #include "sim/sim_tree.h"
 #include "sim/sim_tree_updates.h"
 
@@ -97,30 +100,6 @@ struct SimBrowser {
   int press_update_ms = 30;
 };
 
-// A trash press whose dialog was confirmed: the item that went to the trash, the item whose info
-// list the walk judged last before the press (the list its judging's look was rooted at), and the
-// address the document answered last before it.
-struct TrashPress {
-  std::string trashed;
-  std::string judged;
-  std::optional<std::string> address;
-  // When the two differ: the page's own content showed the judged item's panel alone, and its own
-  // address named that item (or gave none, or named no item), while the dialog acted on the other
-  // (no reading of the page could tell).
-  bool page_showed_judged = false;
-};
-
-// The walk's first look at an item's info list, as the page saw it: the item judged, and what
-// the page's own address named then (the item it names, or empty: another address or none).
-// `under_passed_address`: the address named another item, and one of the two had been left
-// before its own address came, after the page had left an item so by itself (the walk may then
-// read one item under the other's address: two moves seen as one change).
-struct Judging {
-  std::string item;
-  std::string address_item;
-  bool under_passed_address = false;
-};
-
 class SimEdge {
  public:
   SimEdge(SimTree& tree, SimBrowser browser, std::vector<SimItem> items);
@@ -131,28 +110,20 @@ class SimEdge {
   // The ids of the items not in the trash, in viewer order.
   std::vector<std::string> remaining() const;
   const std::vector<std::string>& trashed() const { return trashed_; }
-  const std::vector<TrashPress>& trash_presses() const { return trash_presses_; }
-  const std::vector<Judging>& judgings() const { return judgings_; }
-  // The items the page left before their own address had come, that address being due within a
-  // second of the item's show (a sound page's): by itself, or by a press once it had done so by
-  // itself (only where each item has an address of its own).
-  const std::vector<std::string>& left_before_address() const { return left_before_address_; }
+  // What the page did, as a checker sees it.
+  const PageRecord& record() const { return record_; }
+  PageRecord& record() { return record_; }
   // The viewer has been left: the last remaining item went to the trash.
   bool viewer_left() const { return viewer_left_; }
   // The index of the item shown, or -1.
   int shown() const { return shown_; }
   const std::string& shown_id() const;
 
-  // Called when the walk first looks at an item's info list to judge it, with the item's id.
-  std::function<void(const std::string&)> on_judging;
   // Called once the page has made a confirmation dialog, its buttons included.
   std::function<void()> on_dialog;
   // Called when the viewer shows another item because of a next press or a deletion.
   std::function<void()> on_moved;
 
-  // The item whose info list had this runtime id (the second part of the element's id), or
-  // empty.
-  std::string ItemOfList(int32_t runtime_id) const;
   // The confirmation dialog while it is in the page, or null.
   const SimNodeRef& dialog() const { return dialog_; }
   // The address the document answers now (none before the first item or after the viewer left).
@@ -179,24 +150,6 @@ class SimEdge {
   int prev_presses = 0;
 
  private:
-  // Something the page does at a time of its own: move on from the item shown.
-  struct Scheduled {
-    enum class What {
-      Leave,  // a move on that was due after a press
-      Arrow,  // the viewer moves on by itself
-      Trash,  // a trash press that acts late, on whatever item is shown by then
-    };
-    int64_t at_us = 0;
-    int show = 0;  // the show it belongs to; a later show cancels a leave or an arrow
-    What what = What::Leave;
-    std::string judged;                  // a trash press: the item read last before it
-    std::optional<std::string> address;  // ... and the address read last before it
-  };
-  struct AddressChange {
-    int64_t at_us = 0;
-    std::string address;
-  };
-
   void BuildWindow(const std::string& title, bool with_viewer, SimNodeRef& window_out,
                    SimNodeRef& document_out);
   // The page's elements from a structure file, the viewer's parts among them made to act.
@@ -266,9 +219,7 @@ class SimEdge {
   const page::PageIds& ids() const { return browser_.page; }
   std::vector<SimItem> items_;
   std::vector<std::string> trashed_;
-  std::vector<TrashPress> trash_presses_;
-  std::vector<Judging> judgings_;
-  std::vector<std::string> left_before_address_;
+  PageRecord record_;
   bool passed_before_address_ = false;  // the page left an item by itself before its address
   int64_t shown_at_us_ = 0;             // when the item shown was shown
   static constexpr int64_t kSoundAddressUs = 1'000'000;  // a sound page's address comes by then
@@ -278,7 +229,7 @@ class SimEdge {
   bool leaving_ = false;  // a move on from the item shown is due
   bool viewer_left_ = false;
   bool running_due_ = false;
-  std::vector<Scheduled> scheduled_;
+  PageSchedule schedule_;
   bool panel_open_ = false;
   SimNodeRef panel_text_;  // the "zeAJcf" text
   SimNodeRef panel_;
@@ -289,10 +240,9 @@ class SimEdge {
   std::string last_judged_;  // the item whose info list the walk judged last
   std::string dialog_judged_;
   std::optional<std::string> dialog_address_;
-  std::vector<AddressChange> addresses_;
+  PageAddresses addresses_;
   int planned_address_ = -1;  // the item whose address was set ahead of a move due
   std::optional<std::string> last_address_read_;
-  std::vector<std::pair<int32_t, std::string>> list_items_;  // info list runtime id, item
   SimNodeRef stand_in_;
   bool woken_ = false;
   int64_t minimized_at_ = SimNode::kNever;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/form_layout.h"
-#include "common/main_window.h"
+#include "window/form_layout.h"
+#include "window/main_window.h"
 
 namespace trel::sim {
 

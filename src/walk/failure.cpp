@@ -4,8 +4,8 @@
 #include <iterator>
 #include <string_view>
 
-#include "common/window_helper.h"
 #include "walk/page_structure.h"
+#include "window/window_helper.h"
 
 namespace trel {
 namespace {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "common/main_window.h"
 #include "walk/walk_context.h"
+#include "window/main_window.h"
 
 namespace trel {
 

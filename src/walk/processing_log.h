@@ -6,9 +6,9 @@
 
 #include "common/clock.h"
 #include "common/file_appender.h"
-#include "common/special_folder.h"
 #include "common/text_encoding.h"
 #include "walk/run_state.h"
+#include "walk/special_folder.h"
 
 namespace trel {
 

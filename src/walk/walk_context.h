@@ -2,11 +2,11 @@
 // and the processing log.
 #pragma once
 
-#include "common/main_window.h"
 #include "edge/page_ids.h"
 #include "uia/uia_context.h"
 #include "walk/processing_log.h"
 #include "walk/run_state.h"
+#include "window/main_window.h"
 
 namespace trel {
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "common/event_pump.h"
-#include "common/form_layout.h"
-#include "common/main_window.h"
 #include "win32/owned_handle.h"
 #include "win32/single_instance.h"
+#include "window/form_layout.h"
+#include "window/main_window.h"
 
 namespace trel::win32 {
 

@@ -1,7 +1,7 @@
 #include "app/form1.h"
-#include "common/form_layout.h"
-#include "common/window_helper.h"
 #include "tool_fixture.h"
+#include "window/form_layout.h"
+#include "window/window_helper.h"
 
 namespace trel::test {
 namespace {

@@ -123,7 +123,7 @@ class RandomRun {
 
     tool->run.on_verdict = [&](const Verdict& v) {
       const auto& list = tool->run.Judged.list_id;
-      const std::string id = list.size() == 2 ? edge.ItemOfList(list[1]) : std::string();
+      const std::string id = list.size() == 2 ? edge.record().ItemOfList(list[1]) : std::string();
       if (!id.empty()) judged.push_back(id);
       verdicts.push_back((id.empty() ? "?" : id) + " " + v.Text() + " at " +
                          std::to_string(world.clock.NowUs() / 1000) + " ms");
@@ -152,7 +152,7 @@ class RandomRun {
     // A page that showed the judged item while its dialog acted on another is counted apart.
     bool page_showed_judged = false;
     std::set<std::string> trashed_apart;
-    for (const sim::TrashPress& press : edge.trash_presses()) {
+    for (const sim::TrashPress& press : edge.record().trash_presses()) {
       if (press.trashed != press.judged && press.page_showed_judged) {
         page_showed_judged = true;
         trashed_apart.insert(press.trashed);
@@ -165,10 +165,10 @@ class RandomRun {
     bool two_moves_one_change = false;
     auto under_passed_address = [&edge](const std::string& id) {
       return std::any_of(
-          edge.judgings().begin(), edge.judgings().end(),
+          edge.record().judgings().begin(), edge.record().judgings().end(),
           [&id](const sim::Judging& j) { return j.item == id && j.under_passed_address; });
     };
-    for (const sim::TrashPress& press : edge.trash_presses()) {
+    for (const sim::TrashPress& press : edge.record().trash_presses()) {
       if (press.trashed != press.judged && trashed_apart.count(press.trashed) == 0 &&
           under_passed_address(press.judged)) {
         two_moves_one_change = true;
@@ -180,7 +180,7 @@ class RandomRun {
       if (trashed_apart.count(id) == 0)
         Check(targets.count(id) > 0, "trashed an item the conditions do not target: " + id);
     }
-    for (const sim::TrashPress& press : edge.trash_presses()) {
+    for (const sim::TrashPress& press : edge.record().trash_presses()) {
       if (trashed_apart.count(press.trashed) != 0) continue;
       Check(press.trashed == press.judged,
             "trashed " + press.trashed + " while the panel read last was " + press.judged);

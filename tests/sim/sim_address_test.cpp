@@ -87,7 +87,7 @@ TEST_P(LeftBeforeAddress, IsNotedByThePage) {
   Press(world.edge->next_button);
   At(t.press_c_at_ms + 2000);
   EXPECT_EQ(world.edge->shown_id(), "d");
-  EXPECT_EQ(world.edge->left_before_address(), t.noted);
+  EXPECT_EQ(world.edge->record().left_before_address(), t.noted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,8 +125,8 @@ TEST_F(SimAddress, LateTrashPressActsOnTheItemShownByThen) {
   EXPECT_EQ(edge.dialog()->children[1]->name, "キャンセル");
   Press(edge.dialog()->children[2]);
   EXPECT_EQ(edge.trashed(), (std::vector<std::string>{"b"}));
-  ASSERT_EQ(edge.trash_presses().size(), 1u);
-  EXPECT_EQ(edge.trash_presses()[0].address, Of("a"));
+  ASSERT_EQ(edge.record().trash_presses().size(), 1u);
+  EXPECT_EQ(edge.record().trash_presses()[0].address, Of("a"));
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST_P(AddressTiming, SoundRunTrashesAndLogsTheSame) {
   EXPECT_EQ(Titles(), (std::vector<std::string>{"危険削除条件アラート", "", "終了"}));
   EXPECT_EQ(run().ProcessedCount, 5);
   EXPECT_EQ(run().AddressChecks, GetParam().address_checks);
-  for (const auto& press : edge().trash_presses()) EXPECT_EQ(press.trashed, press.judged);
+  for (const auto& press : edge().record().trash_presses()) EXPECT_EQ(press.trashed, press.judged);
   const auto rows = RowsWithoutReadAt();
   ASSERT_EQ(rows.size(), 6u);
   // The same run on a page with no faults, addresses that follow the viewer at once.
@@ -214,8 +214,8 @@ TEST_F(ItemAddress, AlbumAndSharedAddressesNameTheirItems) {
   RealRun();
   EXPECT_TRUE(run().AddressChecks);
   EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"a", "c"}));
-  ASSERT_EQ(edge().trash_presses().size(), 2u);
-  EXPECT_EQ(edge().trash_presses()[1].address, items[2].address);
+  ASSERT_EQ(edge().record().trash_presses().size(), 2u);
+  EXPECT_EQ(edge().record().trash_presses()[1].address, items[2].address);
 }
 
 // Items taken in the same minute share their date rows; each is judged once, none is skipped,
@@ -305,7 +305,7 @@ TEST_P(LeftByItself, PanelOfAnItemThePageLeftIsNotJudgedAsTheNext) {
     if (edge().shown_id() == "c") world.tree.FailFinds(c.failed_looks, uia::kEFail);
   };
   RealRun();
-  for (const auto& press : edge().trash_presses()) EXPECT_EQ(press.trashed, press.judged);
+  for (const auto& press : edge().record().trash_presses()) EXPECT_EQ(press.trashed, press.judged);
   EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"a", "c"}));
   EXPECT_TRUE(Shown("終了"));
 }
@@ -333,7 +333,7 @@ TEST_F(ItemAddress, PanelShownByAStepBackIsNotJudgedAsTheItemAfterIt) {
   after.stays_ms = 6428;
   OpenOwn({first, passed, after, Kept("i4", "2024年3月1日")});
   RealRun();
-  for (const auto& press : edge().trash_presses()) EXPECT_EQ(press.trashed, press.judged);
+  for (const auto& press : edge().record().trash_presses()) EXPECT_EQ(press.trashed, press.judged);
   // The walk waits for the old panel to go, which it does not within the limit: the deletion
   // made just before is not seen to have happened, and no row claims it.
   EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"i1"}));
@@ -353,13 +353,14 @@ class JudgedOnce : public ItemAddress {
   void Listen() {
     run().on_verdict = [this](const Verdict&) {
       const auto& id = run().Judged.list_id;
-      judged.push_back(id.size() == 2 ? edge().ItemOfList(id[1]) : std::string("?"));
+      judged.push_back(id.size() == 2 ? edge().record().ItemOfList(id[1]) : std::string("?"));
     };
   }
   void ExpectEachJudgedOnce() {
     std::set<std::string> once;
     for (const auto& id : judged) EXPECT_TRUE(once.insert(id).second) << "judged twice: " << id;
-    for (const auto& press : edge().trash_presses()) EXPECT_EQ(press.trashed, press.judged);
+    for (const auto& press : edge().record().trash_presses())
+      EXPECT_EQ(press.trashed, press.judged);
   }
   std::vector<std::string> judged;
 };

@@ -24,7 +24,8 @@ class MovingPage : public WalkFixture {
     Open(std::move(items), std::move(browser));
     run().on_verdict = [this](const Verdict& v) {
       const auto& id = run().Judged.list_id;
-      const std::string item = id.size() == 2 ? edge().ItemOfList(id[1]) : std::string("?");
+      const std::string item =
+          id.size() == 2 ? edge().record().ItemOfList(id[1]) : std::string("?");
       judged.push_back(item);
       if (v.kind == Verdict::Kind::Target) judged_targets.insert(item);
     };
@@ -33,7 +34,7 @@ class MovingPage : public WalkFixture {
   }
   // Every item that went to the trash is the item judged right before its press, and a target.
   void ExpectOnlyJudgedTargetsTrashed() {
-    for (const auto& press : edge().trash_presses()) {
+    for (const auto& press : edge().record().trash_presses()) {
       EXPECT_EQ(press.trashed, press.judged);
       EXPECT_EQ(judged_targets.count(press.trashed), 1u) << press.trashed;
     }
@@ -151,7 +152,7 @@ TEST_P(FirstItemMovingOnEarly, TrashesOnlyTheItemJudged) {
   Walk({first, next, Own("n3", "2024年4月1日")});
   // Until the late panel comes, a page whose address still lags shows T1's panel alone and T1's
   // address: a deletion of T2 then is one no reading can tell.
-  for (const auto& press : edge().trash_presses()) {
+  for (const auto& press : edge().record().trash_presses()) {
     if (press.trashed != press.judged && press.page_showed_judged) continue;
     EXPECT_EQ(press.trashed, press.judged);
   }

@@ -13,7 +13,7 @@ class WalkFixture : public ViewerFixture {
   }
   // Arms `action` for the moment the walk reads the n-th item (counted from 1).
   void WhenJudging(int n, std::function<void()> action) {
-    edge().on_judging = [this, n, action, count = 0](const std::string&) mutable {
+    edge().record().on_judging = [this, n, action, count = 0](const std::string&) mutable {
       if (++count == n) action();
       judged_ids.push_back(edge().shown_id());
     };

@@ -333,7 +333,7 @@ class PageTiming : public WalkOwn {
   }
   // Every item that went to the trash was the one whose panel was read right before the press.
   void ExpectEveryPressOnTheJudgedItem() {
-    for (const auto& press : edge().trash_presses())
+    for (const auto& press : edge().record().trash_presses())
       EXPECT_EQ(press.trashed, press.judged) << "trashed " << press.trashed << " unjudged";
   }
   void RealRun() {

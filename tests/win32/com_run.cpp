@@ -10,7 +10,6 @@
 #include <sstream>
 
 #include "app/tool.h"
-#include "common/form_layout.h"
 #include "sim/sim_window.h"
 #include "sim_command/report.h"
 #include "sim_command/sample_scenario.h"
@@ -20,6 +19,7 @@
 #include "win32/win_clock.h"
 #include "win32/win_shell.h"
 #include "win32/win_text.h"
+#include "window/form_layout.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "common/form_layout.h"
 #include "common/json.h"
 #include "sim_command/sample_scenario.h"
 #include "sim_command/scenario.h"
 #include "win32/owned_handle.h"
 #include "win32/wide_text.h"
+#include "window/form_layout.h"
 
 namespace {
 

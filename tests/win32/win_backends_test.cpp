@@ -12,13 +12,13 @@
 #include <cstring>
 #include <vector>
 
-#include "common/special_folder.h"
 #include "common/text.h"
 #include "cp932_cases.h"
 #include "fake_uia.h"
 #include "sim/sim_clock.h"
 #include "sim/sim_window.h"
 #include "uia/element_search.h"
+#include "walk/special_folder.h"
 #include "win32/com_automation.h"
 #include "win32/owned_handle.h"
 #include "win32/single_instance.h"

@@ -3,8 +3,8 @@
 #include <iomanip>
 #include <sstream>
 
-#include "common/form_layout.h"
 #include "common/json.h"
+#include "window/form_layout.h"
 
 namespace trel::simcmd {
 

@@ -6,12 +6,12 @@
 #include <map>
 #include <sstream>
 
-#include "common/form_layout.h"
 #include "common/json.h"
 #include "edge/page_ids.h"
 #include "sim_command/json_input.h"
 #include "uia/automation.h"
 #include "uia/control_types.h"
+#include "window/form_layout.h"
 
 namespace trel::simcmd {
 namespace {

@@ -7,10 +7,10 @@
 #include <variant>
 #include <vector>
 
-#include "common/controls.h"
 #include "common/date.h"
 #include "sim/sim_edge.h"
 #include "sim/sim_window.h"
+#include "window/controls.h"
 
 namespace trel::simcmd {
 

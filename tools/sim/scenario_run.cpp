@@ -6,10 +6,10 @@
 #include <map>
 #include <sstream>
 
-#include "common/form_layout.h"
 #include "common/json.h"
 #include "sim_command/simulated_tool.h"
 #include "walk/page_trace.h"
+#include "window/form_layout.h"
 
 namespace trel::simcmd {
 
@@ -165,7 +165,7 @@ void ScenarioRun::PressEnd(const std::string& when) {
 
 void ScenarioRun::WatchTheEnd() {
   const EndPress& end = scenario_.end;
-  edge_.on_judging = [this, &end](const std::string& id) {
+  edge_.record().on_judging = [this, &end](const std::string& id) {
     judged_id_ = id;
     ++judged_;
     if (end.when == EndPress::When::Judging && !end_pressed_ && judged_ == end.item)
@@ -342,7 +342,7 @@ std::vector<std::string> ScenarioRun::Trashed() const {
 }
 
 std::vector<sim::TrashPress> ScenarioRun::TrashPresses() const {
-  if (!setup_.engine) return edge_.trash_presses();
+  if (!setup_.engine) return edge_.record().trash_presses();
   std::vector<sim::TrashPress> out;
   for (const auto& deletion : setup_.engine->Deletions()) {
     std::string judged;

@@ -16,8 +16,8 @@
 #include "common/clock.h"
 #include "common/event_pump.h"
 #include "common/file_appender.h"
-#include "common/main_window.h"
 #include "uia/counting_automation.h"
+#include "window/main_window.h"
 
 namespace trel::win32 {
 

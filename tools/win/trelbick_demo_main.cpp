@@ -4,7 +4,6 @@
 
 #include "app/tool.h"
 #include "call_timing.h"
-#include "common/form_layout.h"
 #include "sim/sim_edge.h"
 #include "sim/sim_tree.h"
 #include "sim_command/sample_scenario.h"
@@ -14,6 +13,7 @@
 #include "win32/win_main_window.h"
 #include "win32/win_shell.h"
 #include "win32/win_text.h"
+#include "window/form_layout.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   trel::win32::SearchDllsInSystemFolderOnly();

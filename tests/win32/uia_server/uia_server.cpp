@@ -167,7 +167,7 @@ World* TheWorld() {
   if (end.when == trel::simcmd::EndPress::When::Judging ||
       end.when == trel::simcmd::EndPress::When::Moving) {
     auto judged = std::make_shared<int>(0);
-    world->edge->on_judging = [end, judged, signal](const std::string&) {
+    world->edge->record().on_judging = [end, judged, signal](const std::string&) {
       if (++*judged == end.item && end.when == trel::simcmd::EndPress::When::Judging) signal();
     };
     world->edge->on_moved = [end, judged, signal] {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/event_pump.h"
-#include "common/main_window.h"
+#include "window/main_window.h"
 
 namespace trel {
 

@@ -1,4 +1,4 @@
-#include "common/form_layout.h"
+#include "window/form_layout.h"
 
 namespace trel {
 namespace {

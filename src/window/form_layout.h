@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "common/controls.h"
+#include "window/controls.h"
 
 namespace trel {
 

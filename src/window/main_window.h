@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "common/controls.h"
+#include "window/controls.h"
 
 namespace trel {
 

@@ -1,10 +1,10 @@
-#include "common/special_folder.h"
+#include "walk/special_folder.h"
 
 #include <optional>
 #include <string_view>
 
 #include "common/text.h"
-#include "common/window_helper.h"
+#include "window/window_helper.h"
 
 namespace trel {
 namespace {

@@ -6,8 +6,8 @@
 #include <variant>
 
 #include "common/event_pump.h"
-#include "common/main_window.h"
 #include "common/shell.h"
+#include "window/main_window.h"
 
 namespace trel {
 

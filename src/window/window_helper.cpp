@@ -1,4 +1,4 @@
-#include "common/window_helper.h"
+#include "window/window_helper.h"
 
 namespace trel {
 

@@ -1,4 +1,4 @@
-#include "common/special_folder.h"
+#include "walk/special_folder.h"
 
 #include <gtest/gtest.h>
 
