@@ -250,6 +250,7 @@ bool Form1::CheckSettings() {
 }
 
 void Form1::RunProcessing() {
+  w_.uia.LastFailure.reset();
   run_.ProcessedCount = 0;
   run_.TargetCount = 0;
   window_.SetText(Ctl::txtMsg, "");

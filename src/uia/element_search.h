@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <source_location>
 #include <string>
 
 #include "uia/criteria.h"
@@ -20,17 +21,23 @@ ConditionRef uiBuildCondition(UiaContext& ctx, const Criteria& criteria);
 
 // True once the element (or the first element of a non-empty list) answers a Name read, trying
 // for `wait`; an empty list answers at once, a null target never.
-bool uiWaitAlive(UiaContext& ctx, const ElementRef& target, std::chrono::milliseconds wait);
-bool uiWaitAlive(UiaContext& ctx, const ElementListRef& target, std::chrono::milliseconds wait);
+// A wait or search that gives up notes the call that failed (call_failure.h), with `where`, the
+// tool's own call.
+bool uiWaitAlive(UiaContext& ctx, const ElementRef& target, std::chrono::milliseconds wait,
+                 const std::source_location& where = std::source_location::current());
+bool uiWaitAlive(UiaContext& ctx, const ElementListRef& target, std::chrono::milliseconds wait,
+                 const std::source_location& where = std::source_location::current());
 
 // The first element under `parent` in `scope` that meets the criteria, looked for until
 // `limit` has passed; false when none was found or it stopped answering.
 bool uiFindElement(UiaContext& ctx, ElementRef& out, const Criteria& criteria, TreeScope scope,
-                   const ElementRef& parent, std::chrono::milliseconds limit);
+                   const ElementRef& parent, std::chrono::milliseconds limit,
+                   const std::source_location& where = std::source_location::current());
 
 // Every element under `parent` in `scope` that meets the criteria, looked for until the list is
 // not empty or `limit` has passed (an empty list is then found).
 bool uiFindElements(UiaContext& ctx, ElementListRef& out, const Criteria& criteria, TreeScope scope,
-                    const ElementRef& parent, std::chrono::milliseconds limit);
+                    const ElementRef& parent, std::chrono::milliseconds limit,
+                    const std::source_location& where = std::source_location::current());
 
 }  // namespace trel::uia

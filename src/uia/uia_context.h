@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -11,6 +12,15 @@
 #include "uia/automation.h"
 
 namespace trel::uia {
+
+// A platform call that made a wait or a press of the tool give up (see call_failure.h).
+struct CallFailure {
+  std::string call;     // the platform call, by its interface's name
+  Status status = kOk;  // what it answered last: kOk when it answered, only not what was sought
+  std::string what;     // what did not come
+  std::string place;    // the tool's file and line that asked
+  WaitTime at{};        // when it gave up
+};
 
 struct UiaContext {
   UiaContext(AutomationFactory& factory_in, Clock& clock_in, EventPump& pump_in)
@@ -29,6 +39,8 @@ struct UiaContext {
   // How long the walk waits for the next item to be shown.
   std::chrono::seconds DefaultWait{10};
   bool Initialized = false;
+  // The last call that made a wait or a press give up, in this run; none so far.
+  std::optional<CallFailure> LastFailure;
 };
 
 }  // namespace trel::uia

@@ -1,5 +1,7 @@
 #include "walk/page_structure.h"
 
+#include <chrono>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -160,7 +162,25 @@ constexpr int kEdgeTopLevels = 8;
 
 }  // namespace
 
-std::string PageStructureJson(WalkContext& w, std::string_view reason) {
+namespace {
+
+// The call that failed last, as one line of the file; empty when none did.
+std::string FailedCallLine(WalkContext& w) {
+  const std::optional<uia::CallFailure>& failed = w.uia.LastFailure;
+  if (!failed) return {};
+  char status[16];
+  std::snprintf(status, sizeof status, "0x%08X", static_cast<unsigned>(failed->status));
+  const auto before =
+      std::chrono::duration_cast<std::chrono::milliseconds>(w.uia.clock.WaitClock() - failed->at);
+  return ",\n  \"failed_call\": {\"call\": " + JsonQuote(failed->call) +
+         ", \"status\": " + JsonQuote(status) + ", \"what\": " + JsonQuote(failed->what) +
+         ", \"place\": " + JsonQuote(failed->place) +
+         ", \"ms_before\": " + std::to_string(before.count()) + "}";
+}
+
+}  // namespace
+
+std::string PageStructureJson(WalkContext& w, std::string_view reason, bool failed_call) {
   auto& ctx = w.uia;
   std::string root_kind;
   std::optional<std::string> address;  // the page's address without its query: the item shown
@@ -212,13 +232,13 @@ std::string PageStructureJson(WalkContext& w, std::string_view reason) {
     // The document is the Google Photos page: its name may be written.
     writer.Element(roots[i].first, 0, roots[i].second, false, root_kind == "document");
   }
-  std::string json = "{\n  \"page_structure\": 1,\n  \"written_at\": " +
-                     JsonQuote(FormatDateTime(ctx.clock.LocalNow())) +
-                     ",\n  \"reason\": " + JsonQuote(reason) +
-                     ",\n  \"root\": " + JsonQuote(root_kind) +
-                     (address ? ",\n  \"address\": " + JsonQuote(*address) : std::string()) +
-                     ",\n  \"cut\": " + JsonQuote(writer.cut()) + ",\n  \"elements\": [\n" +
-                     writer.out() + "\n  ]\n}\n";
+  std::string json =
+      "{\n  \"page_structure\": 1,\n  \"written_at\": " +
+      JsonQuote(FormatDateTime(ctx.clock.LocalNow())) + ",\n  \"reason\": " + JsonQuote(reason) +
+      (failed_call ? FailedCallLine(w) : std::string()) + ",\n  \"root\": " + JsonQuote(root_kind) +
+      (address ? ",\n  \"address\": " + JsonQuote(*address) : std::string()) +
+      ",\n  \"cut\": " + JsonQuote(writer.cut()) + ",\n  \"elements\": [\n" + writer.out() +
+      "\n  ]\n}\n";
   return json;
 }
 
@@ -228,7 +248,9 @@ std::string WritePageStructure(WalkContext& w, std::string_view reason) {
 
 void WritePageStructureAtFailure(WalkContext& w, std::string_view reason) {
   // A file that cannot be written leaves the stop as it is: the message says what went wrong.
-  if (w.log.LogOptionOn()) (void)WritePageStructure(w, reason);
+  if (w.log.LogOptionOn())
+    (void)w.log.WriteFileBesideLogs(kPageStructurePrefix, ".json",
+                                    PageStructureJson(w, reason, true));
 }
 
 }  // namespace trel

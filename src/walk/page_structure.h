@@ -21,14 +21,16 @@ inline constexpr int kPageStructureMaxElements = 5000;
 // and its document; elsewhere an element's name is left out and marked hidden. A document in
 // which the viewer is not found shows, in place of the viewer's names, its own labels: the names
 // of its buttons, menu bars, headings and dialogs, but no text, nothing of an info list and no
-// name that reads like an item's details. `reason` says why the file was written.
-std::string PageStructureJson(WalkContext& w, std::string_view reason);
+// name that reads like an item's details. `reason` says why the file was written; with
+// `failed_call`, the file also says which platform call made the tool's last wait or press give
+// up in this run, what it answered, where in the tool it was asked, and how long before the file.
+std::string PageStructureJson(WalkContext& w, std::string_view reason, bool failed_call = false);
 
 // Writes the structure to a new file next to the logs; its path, or empty when not written.
 std::string WritePageStructure(WalkContext& w, std::string_view reason);
 
-// When a run stops because the page could not be read: the structure at that moment, written
-// only while the log option is on (the user asked for files).
+// When a run stops because the page could not be read: the structure at that moment, with the
+// call that failed last, written only while the log option is on (the user asked for files).
 void WritePageStructureAtFailure(WalkContext& w, std::string_view reason);
 
 }  // namespace trel

@@ -7,6 +7,7 @@
 
 #include "common/text.h"
 #include "edge/page_ids.h"
+#include "uia/call_failure.h"
 #include "uia/element_actions.h"
 #include "uia/element_search.h"
 #include "uia/polling.h"
@@ -39,12 +40,14 @@ std::optional<HeadingFound> FindDetails(WalkContext& w, std::chrono::millisecond
   const ElementRef& viewer = w.run.elm.elmViewer;
   if (!ctx.Automation || !viewer) return std::nullopt;
   HeadingFound found;
+  uia::Status status = uia::kOk;
   const uia::PollEnd end = uia::PollUntil(
       ctx.clock, wait, uia::TimeRemainsUnder,
       [&found] { return found.heading != uia::Snapshot::kNone; },
       [&] {
         uia::PauseAndPump(ctx);
         auto look = ctx.Automation->TakeSnapshot(viewer, TreeScope::Subtree);
+        status = look.status;
         if (look.status == uia::kEFail || look.status == uia::kElementNotAvailable) return true;
         if (!look.ok() || !look.value || look.value->empty()) return false;
         const int32_t heading = look.value->FindFirst(
@@ -53,7 +56,14 @@ std::optional<HeadingFound> FindDetails(WalkContext& w, std::chrono::millisecond
           found = {look.value, heading};
         return true;
       });
-  if (end != uia::PollEnd::Met) return std::nullopt;
+  if (end != uia::PollEnd::Met) {
+    uia::NoteFailure(ctx, "TakeSnapshot", status,
+                     end == uia::PollEnd::GaveUp ? "a look at the viewer failed"
+                                                 : "no details heading that answers within " +
+                                                       std::to_string(wait.count()) + " ms",
+                     std::source_location::current());
+    return std::nullopt;
+  }
   return found;
 }
 
@@ -67,7 +77,11 @@ bool TakeInfoListAfter(WalkContext& w, const HeadingFound& found) {
   elm.InfoListAt = uia::Snapshot::kNone;
   uia::PauseAndPump(w.uia);
   const int32_t list = InfoListAfter(*found.look, found.heading);
-  if (list == uia::Snapshot::kNone) return false;
+  if (list == uia::Snapshot::kNone) {
+    uia::NoteFailure(w.uia, "TakeSnapshot", uia::kOk, "nothing follows the details heading",
+                     std::source_location::current());
+    return false;
+  }
   elm.elmInfoList = found.look->at(list).element;
   elm.InfoListLook = found.look;
   elm.InfoListAt = list;
@@ -260,6 +274,12 @@ bool TrashButtonAnswers(WalkContext& w) {
   // The pause follows every look within the limit, a live answer's too.
   if (end == uia::PollEnd::Met && uia::TimeRemainsUnder(ctx.clock, start, 5s))
     ctx.clock.Sleep(25ms);
+  if (end != uia::PollEnd::Met) {
+    const uia::Status status =
+        elm.elmTrashButton ? elm.elmTrashButton->CurrentName().status : uia::kOk;
+    uia::NoteFailure(ctx, "CurrentName", status, "the trash button did not answer within 5000 ms",
+                     std::source_location::current());
+  }
   return end == uia::PollEnd::Met;
 }
 
@@ -274,6 +294,7 @@ bool WaitForDialog(WalkContext& w, AddressWatch& watch, ElementRef& dialog, bool
   auto condition = uia::uiBuildCondition(
       ctx, {.control_type = uia::kWindow, .class_name = w.ids.trash_dialog_class});
   if (!condition) return false;
+  uia::Status status = uia::kOk;
   const uia::PollEnd found = uia::PollUntil(
       ctx.clock, 5s, uia::TimeRemainsUnder, [&dialog] { return dialog != nullptr; },
       [&] {
@@ -282,6 +303,7 @@ bool WaitForDialog(WalkContext& w, AddressWatch& watch, ElementRef& dialog, bool
         // hides it in the update that brings the dialog, which the search then finds.
         const bool shows_judged = StillShowsJudged(w, watch);
         auto search = document->FindFirst(TreeScope::Subtree, condition);
+        status = search.status;
         if (search.ok() && search.value) {
           dialog = search.value;
           return true;
@@ -290,6 +312,11 @@ bool WaitForDialog(WalkContext& w, AddressWatch& watch, ElementRef& dialog, bool
         if (!shows_judged) left = true;
         return true;
       });
+  if (found != uia::PollEnd::Met)
+    uia::NoteFailure(ctx, "FindFirst", status,
+                     found == uia::PollEnd::GaveUp ? "the search for the confirmation dialog failed"
+                                                   : "no confirmation dialog within 5000 ms",
+                     std::source_location::current());
   return found == uia::PollEnd::Met;
 }
 
@@ -314,7 +341,12 @@ std::optional<uia::SnapshotNode> FindInDialog(WalkContext& w, const ElementRef& 
           found = look.value->at(button);
         return true;
       });
-  if (end != uia::PollEnd::Met) found.reset();
+  if (end != uia::PollEnd::Met) {
+    found.reset();
+    uia::NoteFailure(ctx, "TakeSnapshot", uia::kOk,
+                     "no button \"" + name + "\" that answers in the dialog within 1000 ms",
+                     std::source_location::current());
+  }
   return found;
 }
 
@@ -679,7 +711,12 @@ Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0, SeenItem
         moved = wait.Look();
         return true;
       });
-  return end == uia::PollEnd::Met ? *moved : Moved::TimedOut;
+  if (end == uia::PollEnd::Met) return *moved;
+  uia::NoteFailure(
+      w.uia, "", uia::kOk,
+      "the viewer showed no next item within " + std::to_string(w.uia.DefaultWait.count()) + " s",
+      std::source_location::current());
+  return Moved::TimedOut;
 }
 
 std::string ItemStatus(int64_t n, int64_t targets, const ItemInfo& info) {
@@ -858,6 +895,10 @@ class Walk {
       return Record(deletion.position, deletion.row, true);
     }
     if (moved == Moved::LogCancelled) return Next::EndInError;
+    if (left)
+      uia::NoteFailure(w_.uia, "CurrentName", uia::kOk,
+                       "the confirmation dialog still answered a second after the viewer moved on",
+                       std::source_location::current());
     ShowFailure(w_, FailureOf(Failed::DeletionNotSeen, run_.RunItems[deletion.position].FileName));
     return left ? ErrorStop() : Next::GoOn;
   }

@@ -165,7 +165,8 @@ int main(int argc, char** argv) {
       }
     }
   }
-  // The page structure files: the same elements (the time of writing may differ).
+  // The page structure files: the same elements (the time of writing may differ, and the call
+  // that failed last answers in each backend's own way).
   const JsonValue* dumps[2] = {Get(reports[0], "page_dumps"), Get(reports[1], "page_dumps")};
   const std::size_t dump_count[2] = {dumps[0] ? dumps[0]->items.size() : 0,
                                      dumps[1] ? dumps[1]->items.size() : 0};
@@ -175,8 +176,10 @@ int main(int argc, char** argv) {
               << " files\n";
   } else {
     auto without_time = [](std::string text) {
-      const std::size_t at = text.find("\"written_at\"");
-      if (at != std::string::npos) text.erase(at, text.find('\n', at) - at);
+      for (const char* field : {"\"written_at\"", "\"failed_call\""}) {
+        const std::size_t at = text.find(field);
+        if (at != std::string::npos) text.erase(at, text.find('\n', at) - at);
+      }
       return text;
     };
     for (std::size_t i = 0; i < dump_count[0]; ++i) {
