@@ -1,21 +1,11 @@
 #include "walk/info_list_look.h"
 
+#include "uia/look_until.h"
 #include "uia/polling.h"
 
 namespace trel {
 
 using uia::TreeScope;
-
-bool InfoListLook::LookAgain() {
-  look_.reset();
-  if (!list_ || !ctx_.Automation) return false;
-  auto look = ctx_.Automation->TakeSnapshot(list_, TreeScope::Subtree);
-  // A list that does not answer yet, or a page rebuilding (E_FAIL), is looked at again.
-  if (look.status == uia::kEFail || look.status == uia::kElementNotAvailable) return true;
-  if (!look.ok() || !look.value || look.value->empty()) return false;
-  look_ = look.value;
-  return true;
-}
 
 bool InfoListLook::Answers(Row row) const {
   return look_ && row != kNone && look_->at(row).NameRead();
@@ -23,20 +13,15 @@ bool InfoListLook::Answers(Row row) const {
 
 InfoListLook::Row InfoListLook::Find(const uia::Criteria& criteria,
                                      std::chrono::milliseconds limit) {
-  Row found = kNone;
-  bool look_again = !look_;
-  const uia::PollEnd end = uia::PollUntil(
-      ctx_.clock, limit, uia::TimeRemainsUnder, [&] { return found != kNone; },
-      [&] {
-        uia::PauseAndPump(ctx_);
-        if (look_again && !LookAgain()) return false;
-        look_again = true;
-        if (!look_ || !look_->at(0).Answers()) return true;
-        const Row row = look_->FindFirst(0, TreeScope::Children, criteria);
-        if (Answers(row)) found = row;
-        return true;
-      });
-  return end == uia::PollEnd::Met ? found : kNone;
+  const uia::LookUntilEnd looked = uia::uiLookUntil(
+      ctx_, list_, TreeScope::Subtree, limit,
+      [&criteria](const uia::Snapshot& look) {
+        const Row row = look.FindFirst(0, TreeScope::Children, criteria);
+        return row != kNone && look.at(row).NameRead() ? row : kNone;
+      },
+      look_);
+  look_ = looked.look;
+  return looked.end == uia::PollEnd::Met ? looked.at : kNone;
 }
 
 std::optional<std::vector<InfoListLook::Row>> InfoListLook::FindEvery(

@@ -43,8 +43,6 @@ class InfoListLook {
   const uia::SnapshotNode& at(Row row) const { return look_->at(row); }
 
  private:
-  // Looks at the list anew; false when the platform's failure gives up the reading.
-  bool LookAgain();
   bool Answers(Row row) const;
 
   uia::UiaContext& ctx_;

@@ -10,6 +10,7 @@
 #include "uia/call_failure.h"
 #include "uia/element_actions.h"
 #include "uia/element_search.h"
+#include "uia/look_until.h"
 #include "uia/polling.h"
 #include "walk/address_watch.h"
 #include "walk/failure.h"
@@ -39,32 +40,24 @@ std::optional<HeadingFound> FindDetails(WalkContext& w, std::chrono::millisecond
   auto& ctx = w.uia;
   const ElementRef& viewer = w.run.elm.elmViewer;
   if (!ctx.Automation || !viewer) return std::nullopt;
-  HeadingFound found;
-  uia::Status status = uia::kOk;
-  const uia::PollEnd end = uia::PollUntil(
-      ctx.clock, wait, uia::TimeRemainsUnder,
-      [&found] { return found.heading != uia::Snapshot::kNone; },
-      [&] {
-        uia::PauseAndPump(ctx);
-        auto look = ctx.Automation->TakeSnapshot(viewer, TreeScope::Subtree);
-        status = look.status;
-        if (look.status == uia::kEFail || look.status == uia::kElementNotAvailable) return true;
-        if (!look.ok() || !look.value || look.value->empty()) return false;
-        const int32_t heading = look.value->FindFirst(
+  const uia::LookUntilEnd looked =
+      uia::uiLookUntil(ctx, viewer, TreeScope::Subtree, wait, [&w](const uia::Snapshot& look) {
+        const int32_t heading = look.FindFirst(
             0, TreeScope::Descendants, {.name = w.ids.details_heading, .control_type = uia::kText});
-        if (heading != uia::Snapshot::kNone && look.value->at(heading).NameRead())
-          found = {look.value, heading};
-        return true;
+        return heading != uia::Snapshot::kNone && look.at(heading).NameRead()
+                   ? heading
+                   : uia::Snapshot::kNone;
       });
-  if (end != uia::PollEnd::Met) {
-    uia::NoteFailure(ctx, "TakeSnapshot", status,
-                     end == uia::PollEnd::GaveUp ? "a look at the viewer failed"
-                                                 : "no details heading that answers within " +
-                                                       std::to_string(wait.count()) + " ms",
-                     std::source_location::current());
+  if (looked.end != uia::PollEnd::Met) {
+    uia::NoteFailure(
+        ctx, "TakeSnapshot", looked.status,
+        looked.end == uia::PollEnd::GaveUp
+            ? "a look at the viewer failed"
+            : "no details heading that answers within " + std::to_string(wait.count()) + " ms",
+        std::source_location::current());
     return std::nullopt;
   }
-  return found;
+  return HeadingFound{looked.look, looked.at};
 }
 
 // The info list: the element after the heading found, in the look that found it, once the pause
@@ -325,29 +318,21 @@ bool WaitForDialog(WalkContext& w, AddressWatch& watch, ElementRef& dialog, bool
 std::optional<uia::SnapshotNode> FindInDialog(WalkContext& w, const ElementRef& dialog,
                                               const std::string& name) {
   auto& ctx = w.uia;
-  std::optional<uia::SnapshotNode> found;
-  if (!ctx.Automation) return found;
-  const uia::PollEnd end = uia::PollUntil(
-      ctx.clock, 1s, uia::TimeRemainsUnder, [&found] { return found.has_value(); },
-      [&] {
-        uia::PauseAndPump(ctx);
-        auto look = ctx.Automation->TakeSnapshot(dialog, TreeScope::Children);
-        // A dialog that does not answer yet, or a page rebuilding, is looked at again.
-        if (look.status == uia::kEFail || look.status == uia::kElementNotAvailable) return true;
-        if (!look.ok() || !look.value || look.value->empty()) return false;
-        const int32_t button = look.value->FindFirst(0, TreeScope::Children,
-                                                     {.name = name, .control_type = uia::kButton});
-        if (button != uia::Snapshot::kNone && look.value->at(button).NameRead())
-          found = look.value->at(button);
-        return true;
+  if (!ctx.Automation) return std::nullopt;
+  const uia::LookUntilEnd looked =
+      uia::uiLookUntil(ctx, dialog, TreeScope::Children, 1s, [&name](const uia::Snapshot& look) {
+        const int32_t button =
+            look.FindFirst(0, TreeScope::Children, {.name = name, .control_type = uia::kButton});
+        return button != uia::Snapshot::kNone && look.at(button).NameRead() ? button
+                                                                            : uia::Snapshot::kNone;
       });
-  if (end != uia::PollEnd::Met) {
-    found.reset();
-    uia::NoteFailure(ctx, "TakeSnapshot", uia::kOk,
+  if (looked.end != uia::PollEnd::Met) {
+    uia::NoteFailure(ctx, "TakeSnapshot", looked.status,
                      "no button \"" + name + "\" that answers in the dialog within 1000 ms",
                      std::source_location::current());
+    return std::nullopt;
   }
-  return found;
+  return looked.look->at(looked.at);
 }
 
 // Moves the item shown to the trash and confirms the page's dialog, if the page still shows the
