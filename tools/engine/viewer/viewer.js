@@ -439,9 +439,13 @@ function onTrash() {
     if (page.dialog === dialog) confirm();
   });
   page.dialog = dialog;
-  at(item.faults.dialog_ms, () => {
+  const show = () => {
     if (page.dialog === dialog) document.body.appendChild(dialog);
-  });
+  };
+  // A dialog that is not late is made in the press's own task, as the simulated page makes it,
+  // so that it goes with the tree update that carries the press.
+  if (item.faults.dialog_ms <= 0 && !page.minimized) show();
+  else at(item.faults.dialog_ms, show);
 }
 
 function confirm() {
