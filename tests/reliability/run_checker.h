@@ -1,6 +1,7 @@
-// The checks every run of the tool on the simulated page passes, whatever the page did: what a
-// run produced goes in, the broken rules (and the runs counted apart, by the page's own record)
-// come out.
+// The checks every run of the tool on the simulated page passes, whatever the page did.
+//
+// What a run produced goes in; the rules it broke, and whether it is one of the runs counted
+// apart by the page's own record, come out.
 #pragma once
 
 #include <cstddef>
