@@ -12,7 +12,7 @@ PACKAGES := $(DEMO_PACKAGES) libgtest-dev googletest clang libclang-rt-14-dev \
 FUZZ_TARGETS := date_reader name_list text_before date_text csv_field scenario
 FUZZ_SECONDS ?= 60
 
-.PHONY: test demo bench soak soak-engine fuzz fuzz-run windows windows-test dist deps demo-deps build clean
+.PHONY: test demo bench soak search soak-engine fuzz fuzz-run windows windows-test dist deps demo-deps build clean
 
 WINE := WINEPREFIX=$(CURDIR)/build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine
 
@@ -116,6 +116,12 @@ soak: build
 	  $(if $(TRACE),TRELBICK_SOAK_TRACE="$(abspath $(TRACE))") ./build/debug/trelbick_tests \
 	  --gtest_filter='$(if $(TRACE),RandomWalk.OnTheTimingOfARecordedPage,RandomWalk.*)' \
 	  | grep -E 'random runs|runs with|counted apart|OK|FAILED'
+
+# Every small page under every fault's timings that matter, alone and in pairs, against the same
+# checks: make search (a test run of trelbick_tests runs only a slice of it)
+search: build
+	TRELBICK_SEARCH=all ./build/debug/trelbick_tests --gtest_filter='PageSearch.*' \
+	  | grep -E 'page search|pages with|counted apart|sound pages|failing page|OK|FAILED'
 
 # Randomized runs on the page in headless Chromium against the same oracle: make soak-engine RUNS=30
 soak-engine: build

@@ -7,13 +7,12 @@
 #include <random>
 #include <sstream>
 
-#include "csv_reader.h"
 #include "oracle.h"
+#include "reliability/run_checker.h"
 #include "sim_command/page_trace_reader.h"
 #include "sim_command/sim_command.h"
 #include "sim_command/trace_scenario.h"
 #include "tool_fixture.h"
-#include "walk/log_row.h"
 #include "walk/processing_log.h"
 
 namespace trel::test {
@@ -115,8 +114,6 @@ class RandomRun {
     oracle::Conditions c = Settings(win);
     InjectFaults(world, edge);
 
-    std::map<std::string, std::size_t> index;
-    for (std::size_t i = 0; i < items_.size(); ++i) index[items_[i].id] = i;
     // What the walk judged, from its own verdicts: the item whose info list it read.
     std::vector<std::string> judged;
     std::vector<std::string> verdicts;
@@ -149,159 +146,34 @@ class RandomRun {
     totals_.targets_by_oracle += static_cast<long long>(targets.size());
 
     SCOPED_TRACE("seed " + std::to_string(seed_) + (test_run ? " (test run)" : " (real run)"));
-    // A page that showed the judged item while its dialog acted on another is counted apart.
-    bool page_showed_judged = false;
-    std::set<std::string> trashed_apart;
-    for (const sim::TrashPress& press : edge.record().trash_presses()) {
-      if (press.trashed != press.judged && press.page_showed_judged) {
-        page_showed_judged = true;
-        trashed_apart.insert(press.trashed);
-      }
-    }
-    // A page that moved on by itself from an item before that item's own address came may have
-    // the walk read the item after it under the passed item's address: two moves seen as one
-    // change, which the walk cannot tell (counted apart, by what the page itself showed when the
-    // item was judged).
-    bool two_moves_one_change = false;
-    auto under_passed_address = [&edge](const std::string& id) {
-      return std::any_of(
-          edge.record().judgings().begin(), edge.record().judgings().end(),
-          [&id](const sim::Judging& j) { return j.item == id && j.under_passed_address; });
-    };
-    for (const sim::TrashPress& press : edge.record().trash_presses()) {
-      if (press.trashed != press.judged && trashed_apart.count(press.trashed) == 0 &&
-          under_passed_address(press.judged)) {
-        two_moves_one_change = true;
-        trashed_apart.insert(press.trashed);
-      }
-    }
-    for (const std::string& id : edge.trashed()) {
-      ++totals_.trashed_checked;
-      if (trashed_apart.count(id) == 0)
-        Check(targets.count(id) > 0, "trashed an item the conditions do not target: " + id);
-    }
-    for (const sim::TrashPress& press : edge.record().trash_presses()) {
-      if (trashed_apart.count(press.trashed) != 0) continue;
-      Check(press.trashed == press.judged,
-            "trashed " + press.trashed + " while the panel read last was " + press.judged);
-      Check(std::find(judged.begin(), judged.end(), press.trashed) != judged.end(),
-            "trashed " + press.trashed + ", an item the walk never judged");
-    }
-    totals_.runs_page_showed_judged += page_showed_judged;
-    // A sound page: nothing fails, the page never moves on by itself, every wait is within its
-    // limit and the address, if any, follows the page within a second. Its run never stops in
-    // error.
-    // A heading that comes only after a step back and forth never comes on an item whose every
-    // item before it went to the trash: nothing is left before it to step back to.
-    for (std::size_t i = 1; i < items_.size(); ++i) {
-      const auto& gone = edge.trashed();
-      const bool first_left =
-          std::all_of(items_.begin(), items_.begin() + static_cast<long>(i),
-                      [&gone](const sim::SimItem& before) {
-                        return std::find(gone.begin(), gone.end(), before.id) != gone.end();
-                      });
-      if (first_left && items_[i].details != sim::DetailsFault::None) sound_ = false;
-    }
-    if (sound_ && injected_ == 0) {
-      ++totals_.runs_sound;
-      const bool stopped = ShownTitle(world, "処理エラー") || ShownTitle(world, "削除エラー");
-      totals_.needless_stops += stopped;
-      Check(!stopped, "a run on a sound page stopped in error");
-    }
-    if (emptied_in_run) {
-      ++runs_with_[kEmptied];
-      // It ends as the job done, or as stopped when End was pressed; never as an error.
-      Check(!ShownTitle(world, "処理エラー") && !ShownTitle(world, "削除エラー") &&
-                (ShownTitle(world, "終了") || ShownTitle(world, "中断")),
-            "a run that emptied the library did not end normally");
-    }
-    // A page still waking is waited for, never taken for one that shows no item; one that does
-    // not wake in time stops the start-up before any item is read. (A window minimised meanwhile
-    // holds the page as it is, or has the run refused.)
-    if (wakes_ms_ > 0 && !edge.Minimized()) {
-      Check(!ShownTitle(world, "選択エラー"),
-            "the empty stand-in of a waking page was taken for the page's document");
-      if (wakes_ms_ >= kNeverInTimeMs) {
-        Check(judged.empty() && edge.trashed().empty(),
-              "items were read on a page that did not wake in time");
-      }
-    }
-    if (test_run) {
-      Check(edge.trashed().empty(), "a test run trashed an item");
-    } else {
-      // Every deletion is counted once the page showed it happened; one the page did not show in
-      // time is told to the person, who is sent to the trash, and the walk stops there.
-      const auto trashed = static_cast<int64_t>(edge.trashed().size());
-      const int64_t not_seen =
-          Boxes(world, "削除エラー", "ゴミ箱に移動したことを確認できませんでした：");
-      Check(not_seen <= 1, "more than one deletion told as not seen");
-      Check(run.TargetCount <= trashed && trashed <= run.TargetCount + not_seen,
-            "trashed items and the count of deletions differ");
-    }
-    // Nothing is read after the first item before the range (the viewer may have passed over
-    // items by itself, so that item may come later than the first such item of the library).
-    std::string past_end_read;
-    std::set<std::string> judged_once;
-    for (const std::string& id : judged) {
-      if (judged_once.insert(id).second) continue;
-      if (under_passed_address(id)) {
-        two_moves_one_change = true;
-        continue;
-      }
-      Check(false, "judged twice: " + id);
-    }
-    for (const std::string& id : judged) {
-      if (!past_end_read.empty()) {
-        Check(id == past_end_read, "read past the end of the range: " + id);
-      } else if (index[id] >= first_past_end) {
-        past_end_read = id;
-      }
-    }
-
-    // The log: a field per column in every item row, one row per counted item in a test run.
-    std::size_t item_rows = 0;
-    std::set<std::string> logged_files;
-    std::map<std::string, std::string> file_ids;
-    for (const auto& item : items_) file_ids[item.file_name] = item.id;
-    for (const auto& entry : std::filesystem::directory_iterator(docs)) {
-      if (entry.path().extension() != ".csv") continue;  // a page structure file
-      const auto rows = ReadCsv(FromCp932(ReadBytes(entry.path().string())));
-      Check(rows.has_value(), "the log does not parse as CSV");
-      for (const auto& row : rows.value_or(CsvRows{})) {
-        if (row[0] == "No." || row[0] == "情報にアクセス不可 再トライ") continue;
-        ++item_rows;
-        Check(row.size() == kLogColumns.size(), "a log row without a field per column: " + row[0]);
-        // Every item has a file name of its own ("x.jpg" belongs to odd panels only).
-        if (row.size() > 9 && !row[9].empty() && row[9] != "x.jpg" &&
-            !logged_files.insert(row[9]).second) {
-          const auto by_file = file_ids.find(row[9]);
-          Check(by_file != file_ids.end() && under_passed_address(by_file->second),
-                "an item logged twice: " + row[9]);
-        }
-        // Every row that says the item went to the trash names an item that did.
-        if (row.size() > 14 && row[14] == "削除実行" && row[9] != "x.jpg" && !page_showed_judged) {
-          const auto by_file = file_ids.find(row[9]);
-          Check(by_file != file_ids.end() && std::find(edge.trashed().begin(), edge.trashed().end(),
-                                                       by_file->second) != edge.trashed().end(),
-                "a 削除実行 row names an item still in the library: " + row[9]);
-        }
-      }
-    }
-    Check(item_rows <= static_cast<std::size_t>(run.ProcessedCount) &&
-              run.ProcessedCount <= static_cast<int64_t>(items_.size()),
-          "more items counted than the library or the log holds");
-    if (test_run) {
-      Check(static_cast<int64_t>(item_rows) == run.ProcessedCount,
-            "a counted item of a test run has no log row");
-    }
-    // Every run ends within a bound of virtual time.
-    Check(world.clock.NowUs() < static_cast<int64_t>(items_.size() + 5) * 30'000'000,
-          "the run did not end in time");
+    RunRecord record;
+    record.edge = &edge;
+    record.items = &items_;
+    record.targets = targets;
+    record.first_past_end = first_past_end;
+    record.judged = judged;
+    record.boxes = &world.window.boxes;
+    record.documents = docs;
+    record.test_run = test_run;
+    record.sound_page = sound_ && injected_ == 0;
+    record.emptied_in_run = emptied_in_run;
+    record.wakes_ms = wakes_ms_;
+    record.wakes_in_time = wakes_ms_ < kNeverInTimeMs;
+    record.processed_count = run.ProcessedCount;
+    record.target_count = run.TargetCount;
+    record.ended_at_us = world.clock.NowUs();
+    const RunVerdict verdict = CheckRun(record);
+    for (const Violation& v : verdict.violations) Check(false, v.text);
+    totals_.trashed_checked += static_cast<long long>(verdict.trashed_checked);
+    totals_.runs_page_showed_judged += verdict.Apart(CountedApart::PageShowedJudged);
+    totals_.runs_sound += verdict.sound;
+    totals_.needless_stops += verdict.sound && verdict.stopped_in_error;
+    if (emptied_in_run) ++runs_with_[kEmptied];
     for (int k = 0; k < kFaultKinds; ++k) totals_.runs_with[k] += runs_with_[k] > 0;
     totals_.runs_findable_gap += findable_gap_;
     totals_.runs_findable_moves_on += findable_moves_on_;
     totals_.runs_late_press_moving += late_press_moving_;
-    totals_.runs_two_moves_one_change += two_moves_one_change;
+    totals_.runs_two_moves_one_change += verdict.Apart(CountedApart::TwoMovesOneChange);
     if (violated_) {
       ++totals_.violations;
       // What a replay needs to see.
@@ -342,22 +214,6 @@ class RandomRun {
   }
 
  private:
-  // How many boxes with this title, whose text holds `part`, were shown.
-  static int64_t Boxes(const sim::SimWorld& world, const std::string& title,
-                       const std::string& part) {
-    int64_t count = 0;
-    for (const auto& box : world.window.boxes)
-      count += box.title == title && box.text.find(part) != std::string::npos;
-    return count;
-  }
-
-  static bool ShownTitle(const sim::SimWorld& world, const std::string& title) {
-    for (const auto& box : world.window.boxes) {
-      if (box.title == title) return true;
-    }
-    return false;
-  }
-
   void Check(bool condition, const std::string& what) {
     if (condition) return;
     violated_ = true;
