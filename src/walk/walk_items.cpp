@@ -92,7 +92,8 @@ bool WriteRowOrAsk(WalkContext& w, const std::string& line) {
   return true;
 }
 
-enum class Located { Found, Failed, LogCancelled };
+// ViewerGone: no panel was found, and the viewer itself no longer answers.
+enum class Located { Found, Failed, ViewerGone, LogCancelled };
 
 // The runtime id of the info list located last, as the look it was located in gave it; empty
 // when it gave none.
@@ -444,6 +445,8 @@ Located Locate(WalkContext& w, bool& stepped, ShownBack* shown_back, AddressWatc
   stepped = false;
   std::optional<HeadingFound> details = FindDetails(w);
   if (!details) {
+    // A page that left its viewer (a lagging tree shows it late) has no panel to step to.
+    if (!uia::uiWaitAlive(ctx, elm.elmViewer, 0ms)) return Located::ViewerGone;
     if (!WriteRowOrAsk(w, RetryLine())) return Located::LogCancelled;
     if (!uia::uiFindElement(ctx, elm.elmPrevButton,
                             {.name = w.ids.prev_button_name, .control_type = uia::kButton},
@@ -573,6 +576,9 @@ class NextItemWait {
         break;
       case Located::Failed:
         return Moved::InfoListLost;
+      case Located::ViewerGone:
+        // After the last remaining item went to the trash the page leaves the viewer.
+        return after_deletion ? Moved::LibraryEnd : Moved::InfoListLost;
       case Located::LogCancelled:
         return Moved::LogCancelled;
     }
@@ -811,6 +817,7 @@ class Walk {
       case Located::Found:
         break;
       case Located::Failed:
+      case Located::ViewerGone:
         return ErrorStop(FailureOf(Failed::InfoListNotFound));
       case Located::LogCancelled:
         return Next::EndInError;
@@ -975,6 +982,7 @@ bool LocateInfoList(WalkContext& w, bool& stepped, PanelMarks* shown_back) {
       if (shown_back) *shown_back = shown.marks;
       return true;
     case Located::Failed:
+    case Located::ViewerGone:
       ShowFailure(w, FailureOf(Failed::InfoListNotFound));
       return false;
     case Located::LogCancelled:

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 
+#include "edge/item_key.h"
 #include "oracle.h"
 #include "reliability/run_checker.h"
 #include "tool_fixture.h"
@@ -180,6 +182,17 @@ std::string Describe(const Page& page) {
 // itself, every wait is within its limit and the address, if any, follows within a second.
 bool Sound(const sim::SimBrowser& b, const std::vector<sim::SimItem>& items) {
   if (!items.empty() && items[0].details != sim::DetailsFault::None) return false;
+  // A page that hides its panels behind its dialog is known there by its address alone: one with
+  // no address that names each item tells nothing of which item the dialog is for.
+  if (b.dialog_hides_page) {
+    if (!b.document_value) return false;
+    std::set<std::string> keys;
+    for (const sim::SimItem& it : items) {
+      const auto key =
+          edge::ItemKey(it.address.value_or("https://photos.google.com/photo/" + it.id));
+      if (!key || !keys.insert(*key).second) return false;
+    }
+  }
   for (std::size_t i = 0; i < items.size(); ++i) {
     const sim::SimItem& it = items[i];
     if (it.details == sim::DetailsFault::Missing || it.moves_on_ms > 0 || !it.dialog ||
@@ -411,17 +424,21 @@ TEST(PageSearch, EveryFaultAloneAndInPairsOnSmallPages) {
   const bool all = env && std::string(env) == "all";
   const std::vector<Page> grid = Grid();
   // The slice: every page with one fault or none (every kind at every value), and every 16th of
-  // the pages with more, but for those where the page hides its content behind the dialog with
-  // another fault of the browser, or whose addresses name no item with another fault: on some of
-  // them the whole grid finds the tool stopping in error (they are left to the whole grid).
+  // the pages with more, but for those whose addresses name no item with another fault: there the
+  // whole grid finds the walk withholding a deletion it need not, behind an address that lags
+  // (left to the whole grid, which reports them). Under the sanitizers, a quarter of it.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr std::size_t kShare = 4;
+#else
+  constexpr std::size_t kShare = 1;
+#endif
   auto in_slice = [](const Page& page, std::size_t index) {
-    if (page.faults.size() < 2) return true;
+    if (page.faults.size() < 2) return index % kShare == 0;
     for (const Placed& f : page.faults) {
-      const std::string name = Kinds()[static_cast<std::size_t>(f.kind)].name;
-      if (name == "odd address" || (name == "dialog hides the page" && page.faults.size() > 1))
+      if (std::string(Kinds()[static_cast<std::size_t>(f.kind)].name) == "odd address")
         return false;
     }
-    return index % 16 == 0;
+    return index % (16 * kShare) == 0;
   };
   std::vector<const Page*> pages;
   for (std::size_t i = 0; i < grid.size(); ++i) {

@@ -173,22 +173,43 @@ INSTANTIATE_TEST_SUITE_P(Moments, FirstItemMovingOnEarly, ::testing::ValuesIn(Ea
                          });
 
 // A sound page that hides behind its dialog, on a browser whose tree lags the page: the tree
-// hides the page with the update that brings the dialog, and every target goes.
-class HiddenPageOfALaggingTree : public MovingPage, public ::testing::WithParamInterface<int> {};
+// hides the page with the update that brings the dialog, and every target goes; also when the
+// last target empties the library, which the tree shows only with a later update.
+struct HiddenCase {
+  int tree_update_ms;
+  int press_update_ms;
+  bool emptied;  // every item is a target
+};
+
+class HiddenPageOfALaggingTree : public MovingPage,
+                                 public ::testing::WithParamInterface<HiddenCase> {};
 
 TEST_P(HiddenPageOfALaggingTree, IsConfirmed) {
+  const HiddenCase& c = GetParam();
   sim::SimBrowser browser;
   browser.dialog_hides_page = true;
-  browser.tree_update_ms = GetParam();
-  Walk({Own("n1", "2024年6月1日"), Target("T2", "2024年5月1日"), Target("T3", "2024年4月2日"),
-        Own("n4", "2024年4月1日")},
-       browser);
+  browser.tree_update_ms = c.tree_update_ms;
+  browser.press_update_ms = c.press_update_ms;
+  std::vector<sim::SimItem> items = {Target("T2", "2024年5月1日"), Target("T3", "2024年4月2日")};
+  if (!c.emptied) {
+    items.insert(items.begin(), Own("n1", "2024年6月1日"));
+    items.push_back(Own("n4", "2024年4月1日"));
+  }
+  Walk(items, browser);
   ExpectOnlyJudgedTargetsTrashed();
   EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"T2", "T3"}));
   EXPECT_EQ(Titles(), (std::vector<std::string>{"", "終了"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(TreeUpdates, HiddenPageOfALaggingTree, ::testing::Values(150, 300));
+INSTANTIATE_TEST_SUITE_P(TreeUpdates, HiddenPageOfALaggingTree,
+                         ::testing::Values(HiddenCase{150, 30, false}, HiddenCase{300, 30, false},
+                                           HiddenCase{150, 75, false}, HiddenCase{150, 30, true},
+                                           HiddenCase{150, 75, true}, HiddenCase{300, 75, true}),
+                         [](const auto& p) {
+                           return "Update" + std::to_string(p.param.tree_update_ms) + "Press" +
+                                  std::to_string(p.param.press_update_ms) +
+                                  (p.param.emptied ? "Emptied" : "");
+                         });
 
 TEST_F(MovingPage, PanelHiddenBehindTheDialogWithNoAddressIsNotConfirmed) {
   sim::SimBrowser browser;
