@@ -4,15 +4,15 @@
 
 namespace trel::uia {
 
-std::string PlaceOf(const std::source_location& where) {
-  std::string_view file = where.file_name();
+std::string PlaceOf(const uia::CallSite& where) {
+  std::string_view file = where.file;
   const std::size_t slash = file.find_last_of("/\\");
   if (slash != std::string_view::npos) file.remove_prefix(slash + 1);
-  return std::string(file) + ":" + std::to_string(where.line());
+  return std::string(file) + ":" + std::to_string(where.line);
 }
 
 void NoteFailure(UiaContext& ctx, const char* call, Status status, std::string what,
-                 const std::source_location& where) {
+                 const uia::CallSite& where) {
   ctx.LastFailure =
       CallFailure{call, status, std::move(what), PlaceOf(where), ctx.clock.WaitClock()};
 }

@@ -2,9 +2,9 @@
 // answered, and where in the tool it was asked, kept for the page structure file of an error stop.
 #pragma once
 
-#include <source_location>
 #include <string>
 
+#include "uia/call_site.h"
 #include "uia/uia_context.h"
 
 namespace trel::uia {
@@ -13,9 +13,9 @@ namespace trel::uia {
 // `status` what it answered last (kOk when it answered, only not what was waited for), `what`
 // what did not come, `where` the tool's own call that asked (its file's name and line).
 void NoteFailure(UiaContext& ctx, const char* call, Status status, std::string what,
-                 const std::source_location& where);
+                 const uia::CallSite& where);
 
 // "file.cpp:123" of a place in the tool.
-std::string PlaceOf(const std::source_location& where);
+std::string PlaceOf(const uia::CallSite& where);
 
 }  // namespace trel::uia

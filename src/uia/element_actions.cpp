@@ -25,7 +25,7 @@ InvokePatternRef AskPattern(const ElementRef& element, int32_t pattern_id, Statu
 
 // Calls Invoke; a failure it reports is noted.
 PressOutcome CallInvoke(UiaContext& ctx, const InvokePatternRef& pattern,
-                        const std::source_location& where) {
+                        const uia::CallSite& where) {
   const Status status = pattern->Invoke();
   if (Succeeded(status)) return PressOutcome::Pressed;
   NoteFailure(ctx, "Invoke", status, "the press reported a failure", where);
@@ -36,8 +36,7 @@ PressOutcome CallInvoke(UiaContext& ctx, const InvokePatternRef& pattern,
 // disabled element may offer no pattern until it is enabled (a browser's disabled button has no
 // action to invoke): whether the pattern is there is read once it is enabled.
 bool WaitPatternOfLive(UiaContext& ctx, const ElementRef& element, int32_t availability_property_id,
-                       int32_t pattern_id, InvokePatternRef& out,
-                       const std::source_location& where) {
+                       int32_t pattern_id, InvokePatternRef& out, const uia::CallSite& where) {
   Status status = kOk;
   bool enabled = IsEnabled(element, status);
   const PollEnd enabling = PollUntil(
@@ -75,8 +74,7 @@ bool WaitPatternOfLive(UiaContext& ctx, const ElementRef& element, int32_t avail
 // Waits for the Invoke pattern of an element that has just answered and calls it, once
 // `go_ahead` (when given) agrees.
 PressOutcome InvokeWhenReady(UiaContext& ctx, const ElementRef& element,
-                             const std::function<bool()>& go_ahead,
-                             const std::source_location& where) {
+                             const std::function<bool()>& go_ahead, const uia::CallSite& where) {
   InvokePatternRef pattern;
   if (!WaitPatternOfLive(ctx, element, kIsInvokePatternAvailablePropertyId, kInvokePatternId,
                          pattern, where) ||
@@ -94,20 +92,19 @@ PressOutcome MadeEither(PressOutcome outcome) {
 
 }  // namespace
 
-bool uiPress(UiaContext& ctx, const ElementRef& element, const std::source_location& where) {
+bool uiPress(UiaContext& ctx, const ElementRef& element, const uia::CallSite& where) {
   if (!uiWaitAlive(ctx, element, 1s, where)) return false;
   return MadeEither(InvokeWhenReady(ctx, element, {}, where)) == PressOutcome::Pressed;
 }
 
 bool uiPress(UiaContext& ctx, ElementRef& found, const Criteria& criteria, TreeScope scope,
-             const ElementRef& parent, const std::source_location& where) {
+             const ElementRef& parent, const uia::CallSite& where) {
   if (!uiWaitAlive(ctx, parent, 1s, where)) return false;
   if (!uiFindElement(ctx, found, criteria, scope, parent, 1s, where)) return false;
   return MadeEither(InvokeWhenReady(ctx, found, {}, where)) == PressOutcome::Pressed;
 }
 
-PressOutcome uiPressInLook(UiaContext& ctx, const SnapshotNode& node,
-                           const std::source_location& where) {
+PressOutcome uiPressInLook(UiaContext& ctx, const SnapshotNode& node, const uia::CallSite& where) {
   if (!node.NameRead() || !node.properties_read || !node.enabled || !node.invoke_available) {
     if (!uiWaitAlive(ctx, node.element, 1s, where)) return PressOutcome::NotPressable;
     return InvokeWhenReady(ctx, node.element, {}, where);
@@ -129,14 +126,13 @@ PressOutcome uiPressInLook(UiaContext& ctx, const SnapshotNode& node,
 }
 
 PressOutcome uiPressChecked(UiaContext& ctx, const ElementRef& element,
-                            const std::function<bool()>& go_ahead,
-                            const std::source_location& where) {
+                            const std::function<bool()>& go_ahead, const uia::CallSite& where) {
   if (!uiWaitAlive(ctx, element, 1s, where)) return PressOutcome::NotPressable;
   return MadeEither(InvokeWhenReady(ctx, element, go_ahead, where));
 }
 
 bool uiWaitPattern(UiaContext& ctx, const ElementRef& element, int32_t availability_property_id,
-                   int32_t pattern_id, InvokePatternRef& out, const std::source_location& where) {
+                   int32_t pattern_id, InvokePatternRef& out, const uia::CallSite& where) {
   if (!uiWaitAlive(ctx, element, 1s, where)) return false;
   return WaitPatternOfLive(ctx, element, availability_property_id, pattern_id, out, where);
 }

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <source_location>
 #include <string>
 
+#include "uia/call_site.h"
 #include "uia/element_search.h"
 #include "uia/snapshot.h"
 #include "uia/uia_context.h"
@@ -18,13 +18,12 @@ namespace trel::uia {
 // Each press or wait that gives up notes the call that failed (call_failure.h), with `where`, the
 // tool's own call.
 bool uiPress(UiaContext& ctx, const ElementRef& element,
-             const std::source_location& where = std::source_location::current());
+             const uia::CallSite& where = uia::CallSite::Current());
 
 // Finds the element under `parent` in `scope` by the criteria (within 1 s), hands it back in
 // `found` and presses it. True once Invoke was called.
 bool uiPress(UiaContext& ctx, ElementRef& found, const Criteria& criteria, TreeScope scope,
-             const ElementRef& parent,
-             const std::source_location& where = std::source_location::current());
+             const ElementRef& parent, const uia::CallSite& where = uia::CallSite::Current());
 
 // InvokeFailed: Invoke was called and the platform reported a failure; the element may or may
 // not have acted.
@@ -34,18 +33,18 @@ enum class PressOutcome { Pressed, NotPressable, Withheld, InvokeFailed };
 // can be pressed, right before Invoke and with no pause between; Withheld when it says no.
 PressOutcome uiPressChecked(UiaContext& ctx, const ElementRef& element,
                             const std::function<bool()>& go_ahead,
-                            const std::source_location& where = std::source_location::current());
+                            const uia::CallSite& where = uia::CallSite::Current());
 
 // Presses an element of a look taken just now: when the look shows it answering, enabled and
 // offering Invoke, only the pattern is asked for and called; otherwise as uiPress. Pressed once
 // Invoke was called and answered, InvokeFailed when it reported a failure.
 PressOutcome uiPressInLook(UiaContext& ctx, const SnapshotNode& node,
-                           const std::source_location& where = std::source_location::current());
+                           const uia::CallSite& where = uia::CallSite::Current());
 
 // The Invoke pattern of an element that offers it, once the element is enabled (within 1 s).
 bool uiWaitPattern(UiaContext& ctx, const ElementRef& element, int32_t availability_property_id,
                    int32_t pattern_id, InvokePatternRef& out,
-                   const std::source_location& where = std::source_location::current());
+                   const uia::CallSite& where = uia::CallSite::Current());
 
 // The element `steps` places after `start` in the control view.
 bool uiNextSibling(UiaContext& ctx, ElementRef& out, const ElementRef& start, int16_t steps);

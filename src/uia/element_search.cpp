@@ -93,7 +93,7 @@ ConditionRef uiBuildCondition(UiaContext& ctx, const Criteria& criteria) {
 }
 
 bool uiWaitAlive(UiaContext& ctx, const ElementRef& target, std::chrono::milliseconds wait,
-                 const std::source_location& where) {
+                 const uia::CallSite& where) {
   if (!target) {
     NoteFailure(ctx, "", kOk, "no element to ask", where);
     return false;
@@ -114,7 +114,7 @@ bool uiWaitAlive(UiaContext& ctx, const ElementRef& target, std::chrono::millise
 }
 
 bool uiWaitAlive(UiaContext& ctx, const ElementListRef& target, std::chrono::milliseconds wait,
-                 const std::source_location& where) {
+                 const uia::CallSite& where) {
   if (!target) {
     NoteFailure(ctx, "", kOk, "no list to ask", where);
     return false;
@@ -136,7 +136,7 @@ bool uiWaitAlive(UiaContext& ctx, const ElementListRef& target, std::chrono::mil
 
 bool uiFindElement(UiaContext& ctx, ElementRef& out, const Criteria& criteria, TreeScope scope,
                    const ElementRef& parent, std::chrono::milliseconds limit,
-                   const std::source_location& where) {
+                   const uia::CallSite& where) {
   out.reset();
   if (!uiWaitAlive(ctx, parent, 1s, where)) return false;
   ConditionRef condition = uiBuildCondition(ctx, criteria);
@@ -163,7 +163,7 @@ bool uiFindElement(UiaContext& ctx, ElementRef& out, const Criteria& criteria, T
 
 bool uiFindElements(UiaContext& ctx, ElementListRef& out, const Criteria& criteria, TreeScope scope,
                     const ElementRef& parent, std::chrono::milliseconds limit,
-                    const std::source_location& where) {
+                    const uia::CallSite& where) {
   out.reset();
   if (!uiWaitAlive(ctx, parent, 1s, where)) return false;
   ConditionRef condition = uiBuildCondition(ctx, criteria);

@@ -3,9 +3,9 @@
 
 #include <chrono>
 #include <cstdint>
-#include <source_location>
 #include <string>
 
+#include "uia/call_site.h"
 #include "uia/criteria.h"
 #include "uia/uia_context.h"
 
@@ -24,20 +24,20 @@ ConditionRef uiBuildCondition(UiaContext& ctx, const Criteria& criteria);
 // A wait or search that gives up notes the call that failed (call_failure.h), with `where`, the
 // tool's own call.
 bool uiWaitAlive(UiaContext& ctx, const ElementRef& target, std::chrono::milliseconds wait,
-                 const std::source_location& where = std::source_location::current());
+                 const uia::CallSite& where = uia::CallSite::Current());
 bool uiWaitAlive(UiaContext& ctx, const ElementListRef& target, std::chrono::milliseconds wait,
-                 const std::source_location& where = std::source_location::current());
+                 const uia::CallSite& where = uia::CallSite::Current());
 
 // The first element under `parent` in `scope` that meets the criteria, looked for until
 // `limit` has passed; false when none was found or it stopped answering.
 bool uiFindElement(UiaContext& ctx, ElementRef& out, const Criteria& criteria, TreeScope scope,
                    const ElementRef& parent, std::chrono::milliseconds limit,
-                   const std::source_location& where = std::source_location::current());
+                   const uia::CallSite& where = uia::CallSite::Current());
 
 // Every element under `parent` in `scope` that meets the criteria, looked for until the list is
 // not empty or `limit` has passed (an empty list is then found).
 bool uiFindElements(UiaContext& ctx, ElementListRef& out, const Criteria& criteria, TreeScope scope,
                     const ElementRef& parent, std::chrono::milliseconds limit,
-                    const std::source_location& where = std::source_location::current());
+                    const uia::CallSite& where = uia::CallSite::Current());
 
 }  // namespace trel::uia

@@ -54,7 +54,7 @@ std::optional<HeadingFound> FindDetails(WalkContext& w, std::chrono::millisecond
         looked.end == uia::PollEnd::GaveUp
             ? "a look at the viewer failed"
             : "no details heading that answers within " + std::to_string(wait.count()) + " ms",
-        std::source_location::current());
+        uia::CallSite::Current());
     return std::nullopt;
   }
   return HeadingFound{looked.look, looked.at};
@@ -72,7 +72,7 @@ bool TakeInfoListAfter(WalkContext& w, const HeadingFound& found) {
   const int32_t list = InfoListAfter(*found.look, found.heading);
   if (list == uia::Snapshot::kNone) {
     uia::NoteFailure(w.uia, "TakeSnapshot", uia::kOk, "nothing follows the details heading",
-                     std::source_location::current());
+                     uia::CallSite::Current());
     return false;
   }
   elm.elmInfoList = found.look->at(list).element;
@@ -272,7 +272,7 @@ bool TrashButtonAnswers(WalkContext& w) {
     const uia::Status status =
         elm.elmTrashButton ? elm.elmTrashButton->CurrentName().status : uia::kOk;
     uia::NoteFailure(ctx, "CurrentName", status, "the trash button did not answer within 5000 ms",
-                     std::source_location::current());
+                     uia::CallSite::Current());
   }
   return end == uia::PollEnd::Met;
 }
@@ -310,7 +310,7 @@ bool WaitForDialog(WalkContext& w, AddressWatch& watch, ElementRef& dialog, bool
     uia::NoteFailure(ctx, "FindFirst", status,
                      found == uia::PollEnd::GaveUp ? "the search for the confirmation dialog failed"
                                                    : "no confirmation dialog within 5000 ms",
-                     std::source_location::current());
+                     uia::CallSite::Current());
   return found == uia::PollEnd::Met;
 }
 
@@ -330,7 +330,7 @@ std::optional<uia::SnapshotNode> FindInDialog(WalkContext& w, const ElementRef& 
   if (looked.end != uia::PollEnd::Met) {
     uia::NoteFailure(ctx, "TakeSnapshot", looked.status,
                      "no button \"" + name + "\" that answers in the dialog within 1000 ms",
-                     std::source_location::current());
+                     uia::CallSite::Current());
     return std::nullopt;
   }
   return looked.look->at(looked.at);
@@ -706,7 +706,7 @@ Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0, SeenItem
   uia::NoteFailure(
       w.uia, "", uia::kOk,
       "the viewer showed no next item within " + std::to_string(w.uia.DefaultWait.count()) + " s",
-      std::source_location::current());
+      uia::CallSite::Current());
   return Moved::TimedOut;
 }
 
@@ -890,7 +890,7 @@ class Walk {
     if (left)
       uia::NoteFailure(w_.uia, "CurrentName", uia::kOk,
                        "the confirmation dialog still answered a second after the viewer moved on",
-                       std::source_location::current());
+                       uia::CallSite::Current());
     ShowFailure(w_, FailureOf(Failed::DeletionNotSeen, run_.RunItems[deletion.position].FileName));
     return left ? ErrorStop() : Next::GoOn;
   }
