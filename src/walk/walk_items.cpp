@@ -60,23 +60,29 @@ std::optional<HeadingFound> FindDetails(WalkContext& w, std::chrono::millisecond
   return HeadingFound{looked.look, looked.at};
 }
 
-// The info list: the element after the heading found, in the look that found it, once the pause
-// before a step has been made; the walk then reads the panel from that look. False when nothing
-// follows the heading there.
+// The info list: the element after the heading found, read after the pause before a step in a
+// new look at the viewer, which the walk then reads the panel from (the look that found the
+// heading is older than the pause: under a lagging tree it may show a panel the page has since
+// changed). False when the heading is no longer there or nothing follows it.
 bool TakeInfoListAfter(WalkContext& w, const HeadingFound& found) {
   auto& elm = w.run.elm;
   elm.elmInfoList.reset();
   elm.InfoListLook.reset();
   elm.InfoListAt = uia::Snapshot::kNone;
+  const uia::RuntimeId& heading_id = found.look->at(found.heading).runtime_id;
   uia::PauseAndPump(w.uia);
-  const int32_t list = InfoListAfter(*found.look, found.heading);
+  const uia::SnapshotRef look = TakeViewerLook(w);
+  if (!look) return false;
+  const int32_t heading =
+      heading_id.empty() ? uia::Snapshot::kNone : look->WithRuntimeId(heading_id);
+  const int32_t list = InfoListAfter(*look, heading);
   if (list == uia::Snapshot::kNone) {
     uia::NoteFailure(w.uia, "TakeSnapshot", uia::kOk, "nothing follows the details heading",
                      uia::CallSite::Current());
     return false;
   }
-  elm.elmInfoList = found.look->at(list).element;
-  elm.InfoListLook = found.look;
+  elm.elmInfoList = look->at(list).element;
+  elm.InfoListLook = look;
   elm.InfoListAt = list;
   return true;
 }

@@ -727,7 +727,8 @@ std::vector<simcmd::PressFaults> RecordedTiming() {
 // judged an item twice (a panel that a step back and forth showed late, under an address that
 // led the page or did not follow the step, or the item kept last under the key of an item the
 // page passed by itself), or stopped on a sound page; one trashed the next item when the viewer
-// could not be read at the moment the page moved on by itself.
+// could not be read at the moment the page moved on by itself, and one when the info list was
+// taken from the look that found its heading, made before the pause, under a lagging tree.
 TEST(RandomWalk, RunsThatOnceWentWrong) {
   for (const unsigned seed : {27234u, 37721u, 40935u, 58774u, 86803u, 86836u, 87717u, 92555u,
                               2047998u, 2049591u, 2059998u, 2098492u, 756971u}) {
@@ -737,7 +738,7 @@ TEST(RandomWalk, RunsThatOnceWentWrong) {
   }
   const std::vector<simcmd::PressFaults> timing = RecordedTiming();
   ASSERT_FALSE(timing.empty());
-  for (const unsigned seed : {782629u}) {
+  for (const unsigned seed : {782629u, 757618u}) {
     Totals totals;
     RandomRun(seed, totals, &timing).Run();
     EXPECT_EQ(totals.violations, 0) << "seed " << seed << " on the recorded page's timing";
