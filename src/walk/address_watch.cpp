@@ -29,6 +29,10 @@ std::optional<std::string> AddressWatch::Read(WalkContext& w) {
   DropOverdue(now);
   if (!owed_.empty()) {
     owed_.pop_front();
+    // A change that stayed owed comes with the next update that carries content, and by then
+    // the address may already have taken the change of a press made since: it is one read.
+    if (late_ && !owed_.empty()) owed_.pop_front();
+    late_ = false;
     // Both of a step's changes in: the step is back where it began.
     if (step_from_ && ++step_changes_ == 2) {
       if (seen != step_from_) MovedByItself(w);
@@ -93,6 +97,11 @@ void AddressWatch::PageActed(WaitTime now) {
 bool AddressWatch::Settled(WaitTime now) {
   DropOverdue(now);
   return owed_.empty();
+}
+
+void AddressWatch::StillOwed() {
+  owed_.emplace_back(std::nullopt);
+  late_ = true;
 }
 
 bool AddressWatch::Left(WalkContext& w, const uia::RuntimeId& id) {

@@ -52,6 +52,15 @@ class AddressWatch {
   void PageActed(WaitTime now);
   // No change is owed any more: every press's has come, or its second is up.
   bool Settled(WaitTime now);
+  // The change that the last press owes has not come within its second: the browser sends a
+  // change of the address alone only with its next update that carries content. It stays owed,
+  // and is taken in whenever it comes.
+  void StillOwed();
+  // The page showed another item by itself, with no press of the walk's: that move's change is
+  // owed as a press's is.
+  void ShownByItself() { Pressed(); }
+  // How many changes are owed now.
+  int Owed() const { return static_cast<int>(owed_.size()); }
 
   // How many changes no press accounted for, so far.
   int SelfMoves() const { return self_moves_; }
@@ -89,6 +98,7 @@ class AddressWatch {
   int step_changes_ = 0;  // ... and how many of its changes have come
   bool step_unseen_ = false;
   std::vector<uia::RuntimeId> left_;
+  bool late_ = false;           // the first change owed stayed owed past its second
   bool lists_unknown_ = false;  // the viewer could not be read at the page's last move by itself
 };
 

@@ -87,6 +87,21 @@ bool TakeInfoListAfter(WalkContext& w, const HeadingFound& found) {
   return true;
 }
 
+// The info list after a "詳細" heading found within `wait`. A heading that has gone by the look
+// after the pause, or has nothing after it, was of a panel the page was taking away: the heading
+// is looked for again in the time left.
+bool FindInfoList(WalkContext& w, std::chrono::milliseconds wait) {
+  const WaitTime start = w.uia.clock.WaitClock();
+  while (true) {
+    const auto left =
+        wait - std::chrono::duration_cast<std::chrono::milliseconds>(Elapsed(w.uia.clock, start));
+    if (left <= 0ms) return false;
+    const std::optional<HeadingFound> details = FindDetails(w, left);
+    if (!details) return false;
+    if (TakeInfoListAfter(w, *details)) return true;
+  }
+}
+
 // Writes a row of the log. While the log is on and the row cannot be written (a spreadsheet that
 // holds the file open, a full disk), asks the person to free the file and try again; false when
 // they cancel, which ends the walk: nothing more goes to the trash without its record.
@@ -183,15 +198,16 @@ bool AddressShowsJudged(WalkContext& w, AddressWatch& watch) {
          watch.SelfMoves() == judged.address_moves && !watch.Left(w, judged.list_id);
 }
 
-// On a page whose address names no item: the address, read now, is the one it was when the walk
-// began reading the judged panel, and has not changed by itself since (none then: nothing to
-// compare).
+// On a page whose address does not name the item: the address, read now, is the one it was when
+// the walk began reading the judged panel, or differs from it only by changes that the walk's
+// presses owed then, and has not changed by itself since (none then: nothing to compare).
 bool WholeAddressUnchanged(WalkContext& w, AddressWatch& watch) {
   const JudgedPanel& judged = w.run.Judged;
   if (!judged.address) return true;
   (void)watch.Read(w);
-  return watch.WholeAddress() == judged.address && watch.SelfMoves() == judged.address_moves &&
-         !watch.Left(w, judged.list_id);
+  const bool owed_came = watch.Owed() < judged.owed_changes;
+  return (watch.WholeAddress() == judged.address || owed_came) &&
+         watch.SelfMoves() == judged.address_moves && !watch.Left(w, judged.list_id);
 }
 
 // The address says the page shows the judged item: by its item key while the address is checked,
@@ -449,8 +465,7 @@ Located Locate(WalkContext& w, bool& stepped, ShownBack* shown_back, AddressWatc
   auto& ctx = w.uia;
   auto& elm = w.run.elm;
   stepped = false;
-  std::optional<HeadingFound> details = FindDetails(w);
-  if (!details) {
+  if (!FindInfoList(w, 1s)) {
     // A page that left its viewer (a lagging tree shows it late) has no panel to step to.
     if (!uia::uiWaitAlive(ctx, elm.elmViewer, 0ms)) return Located::ViewerGone;
     if (!WriteRowOrAsk(w, RetryLine())) return Located::LogCancelled;
@@ -459,9 +474,7 @@ Located Locate(WalkContext& w, bool& stepped, ShownBack* shown_back, AddressWatc
                             TreeScope::Subtree, elm.elmViewer, 1s)) {
       // Nothing before the item shown to step back to (the items before it went to the trash):
       // its panel, late, is waited for as long as the walk waits for an item.
-      details = FindDetails(w, 8s);
-      if (!details || !TakeInfoListAfter(w, *details)) return Located::Failed;
-      return Located::Found;
+      return FindInfoList(w, 8s) ? Located::Found : Located::Failed;
     }
     if (watch) watch->StepBegins(ctx.clock.WaitClock());
     if (!uia::uiPress(ctx, elm.elmPrevButton)) return Located::Failed;
@@ -474,10 +487,8 @@ Located Locate(WalkContext& w, bool& stepped, ShownBack* shown_back, AddressWatc
     if (!uia::uiPress(ctx, elm.elmNextButton)) return Located::Failed;
     if (watch) watch->Pressed();
     ctx.clock.Sleep(200ms);
-    details = FindDetails(w);
-    if (!details) return Located::Failed;
+    if (!FindInfoList(w, 1s)) return Located::Failed;
   }
-  if (!TakeInfoListAfter(w, *details)) return Located::Failed;
   return Located::Found;
 }
 
@@ -509,6 +520,9 @@ struct SeenItems {
   std::vector<PanelMarks> lingering;
   // The info lists in the viewer while a step was stepped back: never the next item's.
   std::vector<uia::RuntimeId> step_lists;
+  // The info lists beside the one judged last, in the look that located it: never the next
+  // item's either.
+  std::vector<uia::RuntimeId> beside_judged;
   // The address named the item located last only after its panel was found (it lagged).
   bool key_late = false;
   // A step back and forth on the way read nothing while it was stepped back: a panel found after
@@ -564,14 +578,18 @@ class NextItemWait {
         waiting_on(elm.elmInfoList),
         watch(address_watch),
         changes_before(address_watch.Changes()),
+        self_moves_before(address_watch.SelfMoves()),
         key_of_next(next_key) {}
 
   // One look at the page, after a pause: how the wait ends, or none to look again.
   std::optional<Moved> Look() {
     uia::PauseAndPump(ctx, 25ms);
-    const bool looked = w.run.AddressChecks && watch.Look(w, false);
+    // An address watched whole is read as often in a real run: two changes read as one would
+    // hide a move by itself.
+    const bool reads = w.run.AddressChecks || (watch.TakesWholeAddress() && !w.run.TestMode);
+    const bool looked = reads && watch.Look(w, false);
     if (waiting_on && uia::uiPollAlive(ctx, waiting_on, 0ms, 25ms)) return std::nullopt;
-    if (w.run.AddressChecks && !looked) watch.Look(w, true);
+    if (reads && !looked) watch.Look(w, true);
     uia::PauseAndPump(ctx);
     // After the last remaining item went to the trash the page leaves the viewer.
     if (after_deletion && !uia::uiWaitAlive(ctx, elm.elmViewer, 1s)) return Moved::LibraryEnd;
@@ -622,6 +640,20 @@ class NextItemWait {
     // for it to go.
     if (w.run.AddressChecks && watch.Left(w, id)) return std::nullopt;
     if (HasRuntimeId(seen.step_lists, id)) return std::nullopt;
+    // Nor is a list that was in the viewer beside the one judged last: the next item's comes
+    // after the press.
+    if (HasRuntimeId(seen.beside_judged, id)) return std::nullopt;
+    // A panel that comes when no press of the walk owes a change, after the page has moved on by
+    // itself during the wait or after another panel came in it, was shown by a move by itself,
+    // whose address may lag as a press's may: its change is owed, and waited for as one.
+    if (first_located.empty()) first_located = id;
+    const bool moved_again =
+        watch.SelfMoves() > self_moves_before || !uia::SameRuntimeId(id, first_located);
+    if (w.run.AddressChecks && moved_again && watch.Owed() == 0 &&
+        !uia::SameRuntimeId(id, owed_for)) {
+      owed_for = id;
+      watch.ShownByItself();
+    }
     PanelMarks marks;
     if (after_deletion || !seen.lingering.empty()) {
       marks = LocatedMarks(w);
@@ -642,10 +674,15 @@ class NextItemWait {
       }
       if (same_key) {
         if (seen.Lingering(marks)) return std::nullopt;  // a step's panel: wait for it to go
-        // The address does not follow the viewer. One that changed meanwhile and is back on the
-        // judged item's key, or names no item, still changes as the page moves on.
+        // The address does not name the item shown: from here on it is not taken for the item,
+        // but it still changes as the page moves on, and a change that no press owes is a move
+        // by itself. One that changed meanwhile is back on the judged item's key, or names no
+        // item. One that did not change may yet: under a lagging tree a change of the address
+        // alone comes only with an update that carries content, so the press's change stays
+        // owed until it comes.
         w.run.AddressChecks = false;
-        if (watch.Changes() > changes_before) watch.TakeWholeAddress();
+        if (watch.Changes() == changes_before) watch.StillOwed();
+        watch.TakeWholeAddress();
         key.reset();
       }
     }
@@ -692,7 +729,12 @@ class NextItemWait {
   // The list the walk waits to see go; none when the next look should locate again at once.
   ElementRef waiting_on;
   AddressWatch& watch;
-  const int changes_before;  // changes of the address seen before the wait
+  const int changes_before;      // changes of the address seen before the wait
+  const int self_moves_before;   // ... and moves by itself
+  uia::RuntimeId first_located;  // the first list located in the wait
+  // The list that the page showed by itself while no press was owed, whose change of the
+  // address is owed for it.
+  uia::RuntimeId owed_for;
   // The item key read in the look that found the next item, with no change owed then.
   std::optional<std::string>& key_of_next;
 };
@@ -780,6 +822,12 @@ class Walk {
     if (run_.StopRequested) return Next::End;
     run_.Judged = {};
     run_.Judged.list_id = InfoListId(w_);
+    seen_.beside_judged.clear();
+    if (run_.elm.InfoListLook) {
+      for (const uia::RuntimeId& id : InfoListIdsIn(w_, *run_.elm.InfoListLook)) {
+        if (!uia::SameRuntimeId(id, run_.Judged.list_id)) seen_.beside_judged.push_back(id);
+      }
+    }
     if (run_.AddressChecks) {
       run_.Judged.key = JudgedKey();
       run_.Judged.address_moves = watch_.SelfMoves();
@@ -787,6 +835,7 @@ class Walk {
       (void)watch_.Read(w_);
       run_.Judged.address = watch_.WholeAddress();
       run_.Judged.address_moves = watch_.SelfMoves();
+      run_.Judged.owed_changes = watch_.Owed();
     }
     const Judgement judged = JudgeItem(w_);
     if (judged.failure) ShowFailure(w_, *judged.failure);

@@ -728,17 +728,22 @@ std::vector<simcmd::PressFaults> RecordedTiming() {
 // led the page or did not follow the step, or the item kept last under the key of an item the
 // page passed by itself), or stopped on a sound page; one trashed the next item when the viewer
 // could not be read at the moment the page moved on by itself, and one when the info list was
-// taken from the look that found its heading, made before the pause, under a lagging tree.
+// taken from the look that found its heading, made before the pause, under a lagging tree; two
+// trashed the next item after a lagging tree had hidden an address's late change, which ended
+// the address's use for the item shown, and the page later moved on by itself; three judged an
+// item twice: two that the page showed by itself while its address lagged, one whose panel
+// stayed in the viewer beside the one judged.
 TEST(RandomWalk, RunsThatOnceWentWrong) {
-  for (const unsigned seed : {27234u, 37721u, 40935u, 58774u, 86803u, 86836u, 87717u, 92555u,
-                              2047998u, 2049591u, 2059998u, 2098492u, 756971u}) {
+  for (const unsigned seed :
+       {27234u, 37721u, 40935u, 58774u, 86803u, 86836u, 87717u, 92555u, 2047998u, 2049591u,
+        2059998u, 2098492u, 756971u, 771429u, 758144u, 7107572u, 11036350u}) {
     Totals totals;
     RandomRun(seed, totals, nullptr).Run();
     EXPECT_EQ(totals.violations, 0) << "seed " << seed;
   }
   const std::vector<simcmd::PressFaults> timing = RecordedTiming();
   ASSERT_FALSE(timing.empty());
-  for (const unsigned seed : {782629u, 757618u}) {
+  for (const unsigned seed : {782629u, 757618u, 12713u}) {
     Totals totals;
     RandomRun(seed, totals, &timing).Run();
     EXPECT_EQ(totals.violations, 0) << "seed " << seed << " on the recorded page's timing";

@@ -267,5 +267,117 @@ TEST_F(MovingPage, LaggingAddressOverAStepBackAndForthAfterADeletion) {
   EXPECT_EQ(Titles(), (std::vector<std::string>{"", "終了"}));
 }
 
+// The page moves on by itself twice, the second time to an item whose address lags: the panel
+// that comes while the walk waits, with no press of its own, is judged under its own address, and
+// the item is not judged again when the library's last item has gone and the page shows it again.
+TEST_F(MovingPage, PanelShownByAMoveByItselfIsJudgedUnderItsOwnLaggingAddress) {
+  sim::SimItem first = Own("n1", "2024年7月1日");
+  first.leave_ms = 277;
+  first.gap_ms = 749;  // n2's panel comes late, after the page has left n2 by itself
+  sim::SimItem passed = Own("n2", "2024年6月2日");
+  passed.moves_on_ms = 70;
+  sim::SimItem left = Own("n3", "2024年6月1日");
+  left.moves_on_ms = 1360;
+  sim::SimItem lagging = Own("n4", "2024年5月2日");
+  lagging.address_ms = 767;
+  Walk({first, passed, left, lagging, Target("T5", "2024年5月1日")});
+  ExpectOnlyJudgedTargetsTrashed();
+  EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"T5"}));
+}
+
+// The first item's heading is late, and the page moves on by itself while the walk steps back
+// and forth to show it: the second item is shown twice, and both its panels stay in the viewer.
+// The walk judges one of them; the other, still there after the next press, is not the next item.
+TEST_F(MovingPage, PanelBesideTheJudgedOneIsNotTakenForTheNextItem) {
+  sim::SimItem first = Own("n1", "2024年7月1日");
+  first.details = sim::DetailsFault::Late;
+  first.moves_on_ms = 1134;
+  first.address_ms = 479;
+  sim::SimItem twice = Own("n2", "2024年6月1日");
+  twice.stays_ms = 4004;
+  twice.stays_findable = true;
+  twice.moves_on_ms = 757;
+  sim::SimItem third = Own("n3", "2024年5月1日");
+  third.details = sim::DetailsFault::Late;
+  third.moves_on_ms = 1211;
+  third.address_ms = 646;
+  sim::SimItem fourth = Own("n4", "2024年4月1日");
+  fourth.details = sim::DetailsFault::Late;
+  Walk({first, twice, third, fourth, Own("n5", "2024年3月1日")}, {}, false);
+  ExpectOnlyJudgedTargetsTrashed();
+}
+
+// The first item moves on by itself while the walk locates its panel: the heading found in one
+// look is gone in the look after the pause, and the next item's panel comes late. The walk looks
+// for the heading again and judges the item whose panel it finds, with no error stop.
+class HeadingGoneAfterThePause : public MovingPage, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HeadingGoneAfterThePause, IsLookedForAgain) {
+  sim::SimItem first = Own("n1", "2024年7月1日");
+  first.moves_on_ms = GetParam();
+  first.gap_ms = 150;
+  Walk({first, Own("n2", "2024年6月1日"), Own("n3", "2024年5月1日")}, {}, false);
+  ExpectOnlyJudgedTargetsTrashed();
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"", "終了"}));
+}
+
+// Every 5 ms around the first item's location.
+INSTANTIATE_TEST_SUITE_P(Moments, HeadingGoneAfterThePause, ::testing::Range(100, 200, 5));
+
+// A browser whose tree lags the page sends a change of the address alone only with the next
+// update that carries content: an address that came after its panel's update stays unseen, and
+// the walk stops taking the address for the item shown. It still tells a move: a later target
+// that the page leaves by itself, its panel kept in the viewer and found first, is not trashed.
+struct UnseenAddressCase {
+  int tree_update_ms;
+  int late_address_ms;  // n2's address comes this long after its panel
+  bool target_moves_on;
+};
+
+class UnseenAddressChange : public MovingPage,
+                            public ::testing::WithParamInterface<UnseenAddressCase> {};
+
+TEST_P(UnseenAddressChange, LaterMoveByItselfBehindAFindablePanelIsNotTrashed) {
+  const UnseenAddressCase& c = GetParam();
+  sim::SimBrowser browser;
+  browser.tree_update_ms = c.tree_update_ms;
+  sim::SimItem late = Own("n2", "2024年6月1日");
+  late.address_ms = c.late_address_ms;
+  sim::SimItem target = Target("T4", "2024年5月1日");
+  if (c.target_moves_on) {
+    target.moves_on_ms = 300;
+    target.stays_ms = 5000;
+    target.stays_findable = true;
+    target.gap_ms = 3000;
+    target.trash_silent_ms = 600;
+  }
+  Walk({Own("n1", "2024年7月1日"), late, Own("n3", "2024年6月2日"), target,
+        Own("n5", "2024年4月1日")},
+       browser);
+  ExpectOnlyJudgedTargetsTrashed();
+  EXPECT_FALSE(run().AddressChecks);  // n2's address was not seen to change in time
+  if (c.target_moves_on) {
+    EXPECT_TRUE(edge().trashed().empty());
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"", "削除エラー", "処理エラー"}));
+  } else {
+    // A sound page: every item judged once, the target trashed, no error.
+    EXPECT_EQ(judged, (std::vector<std::string>{"n1", "n2", "n3", "T4", "n5"}));
+    EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"T4"}));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"", "終了"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, UnseenAddressChange,
+                         ::testing::Values(UnseenAddressCase{250, 600, true},
+                                           UnseenAddressCase{150, 400, true},
+                                           UnseenAddressCase{250, 600, false},
+                                           UnseenAddressCase{150, 400, false},
+                                           UnseenAddressCase{300, 900, false}),
+                         [](const auto& p) {
+                           return "Update" + std::to_string(p.param.tree_update_ms) + "Address" +
+                                  std::to_string(p.param.late_address_ms) +
+                                  (p.param.target_moves_on ? "TargetMovesOn" : "Sound");
+                         });
+
 }  // namespace
 }  // namespace trel::test
