@@ -112,10 +112,12 @@ bool AddressWatch::Left(WalkContext& w, const uia::RuntimeId& id) {
 }
 
 void AddressWatch::DropOverdue(WaitTime now) {
+  const std::size_t owed = owed_.size();
   owed_.erase(
       std::remove_if(owed_.begin(), owed_.end(),
                      [now](const std::optional<WaitTime>& due) { return due && *due <= now; }),
       owed_.end());
+  lapsed_ += static_cast<int>(owed - owed_.size());
   // A step whose change did not come in time tells nothing of where it went.
   if (owed_.empty() && step_from_) {
     step_unseen_ = true;

@@ -59,6 +59,9 @@ class AddressWatch {
   // The page showed another item by itself, with no press of the walk's: that move's change is
   // owed as a press's is.
   void ShownByItself() { Pressed(); }
+  // How many changes owed were given up, their second over, so far: the address did not follow
+  // those presses.
+  int Lapsed() const { return lapsed_; }
   // How many changes are owed now.
   int Owed() const { return static_cast<int>(owed_.size()); }
 
@@ -98,6 +101,7 @@ class AddressWatch {
   int step_changes_ = 0;  // ... and how many of its changes have come
   bool step_unseen_ = false;
   std::vector<uia::RuntimeId> left_;
+  int lapsed_ = 0;
   bool late_ = false;           // the first change owed stayed owed past its second
   bool lists_unknown_ = false;  // the viewer could not be read at the page's last move by itself
 };

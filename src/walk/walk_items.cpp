@@ -971,11 +971,15 @@ class Walk {
       // change that came while the item was read, late, shows only in a read before the press.
       // (Only a deletion asks for that key: a test run deletes nothing.)
       if (run_.AddressChecks && !run_.TestMode) (void)watch_.Read(w_);
+      // Nor is it when a change that a press of the walk's owed on the way to the item never
+      // came: the address did not follow that press.
       seen_.kept_key_sure = watch_.SelfMoves() == run_.Judged.address_moves &&
-                            !watch_.Left(w_, run_.Judged.list_id) && !seen_.key_late;
+                            !watch_.Left(w_, run_.Judged.list_id) && !seen_.key_late &&
+                            watch_.Lapsed() == lapsed_before_item_;
       if (!PressNextButton(w_)) return Next::End;
       watch_.Pressed();
     }
+    lapsed_before_item_ = watch_.Lapsed();
     stepped_ = false;
     seen_.key_late = false;
     seen_.step_unread = false;
@@ -1014,6 +1018,7 @@ class Walk {
   SeenItems seen_;
   AddressWatch watch_;
   std::optional<std::string> next_key_;  // the item key the wait for the next item read last
+  int lapsed_before_item_ = 0;  // changes owed and given up before the walk moved on to this item
   // A deletion confirmed, until the page shows it happened: its row, its record, its dialog.
   struct Deletion {
     std::string row;

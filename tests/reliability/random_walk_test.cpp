@@ -102,6 +102,16 @@ class RandomRun {
 
   void Run() {
     const std::string docs = MakeTempDir();
+    // A run that went right leaves nothing behind (100,000 runs would fill a disk); one that went
+    // wrong keeps its logs for the replay.
+    struct RemovedUnlessKept {
+      const std::string& dir;
+      const bool& keep;
+      ~RemovedUnlessKept() {
+        std::error_code ignored;
+        if (!keep) std::filesystem::remove_all(dir, ignored);
+      }
+    } removed{docs, violated_};
     sim::SimWorld world(DateTime{*DateFromYmd(kThisYear, 3, 1), 9 * 3600}, docs);
     MakeLibrary();
     const sim::SimBrowser browser = Browser();  // may change the library's first item
@@ -732,7 +742,8 @@ std::vector<simcmd::PressFaults> RecordedTiming() {
 // trashed the next item after a lagging tree had hidden an address's late change, which ended
 // the address's use for the item shown, and the page later moved on by itself; three judged an
 // item twice: two that the page showed by itself while its address lagged, one whose panel
-// stayed in the viewer beside the one judged.
+// stayed in the viewer beside the one judged, and one kept under a key that the address had
+// taken without following the walk's presses, shown again at the library's end.
 TEST(RandomWalk, RunsThatOnceWentWrong) {
   for (const unsigned seed :
        {27234u, 37721u, 40935u, 58774u, 86803u, 86836u, 87717u, 92555u, 2047998u, 2049591u,
@@ -743,7 +754,7 @@ TEST(RandomWalk, RunsThatOnceWentWrong) {
   }
   const std::vector<simcmd::PressFaults> timing = RecordedTiming();
   ASSERT_FALSE(timing.empty());
-  for (const unsigned seed : {782629u, 757618u, 12713u}) {
+  for (const unsigned seed : {782629u, 757618u, 12713u, 41664u}) {
     Totals totals;
     RandomRun(seed, totals, &timing).Run();
     EXPECT_EQ(totals.violations, 0) << "seed " << seed << " on the recorded page's timing";

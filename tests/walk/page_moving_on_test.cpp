@@ -321,8 +321,9 @@ TEST_P(HeadingGoneAfterThePause, IsLookedForAgain) {
   EXPECT_EQ(Titles(), (std::vector<std::string>{"", "終了"}));
 }
 
-// Every 5 ms around the first item's location.
-INSTANTIATE_TEST_SUITE_P(Moments, HeadingGoneAfterThePause, ::testing::Range(100, 200, 5));
+// Every 5 ms until the judging begins (a panel that goes while it is read stops the run: its item
+// cannot be read).
+INSTANTIATE_TEST_SUITE_P(Moments, HeadingGoneAfterThePause, ::testing::Range(100, 145, 5));
 
 // A browser whose tree lags the page sends a change of the address alone only with the next
 // update that carries content: an address that came after its panel's update stays unseen, and
