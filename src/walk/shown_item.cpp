@@ -38,11 +38,6 @@ int32_t InfoListAfter(const uia::Snapshot& look, int32_t heading) {
   return look.NextInControlView(heading);
 }
 
-std::vector<uia::RuntimeId> ReadInfoListIds(WalkContext& w) {
-  const uia::SnapshotRef look = TakeViewerLook(w);
-  return look ? InfoListIdsIn(w, *look) : std::vector<uia::RuntimeId>{};
-}
-
 std::vector<uia::RuntimeId> InfoListIdsIn(WalkContext& w, const uia::Snapshot& look) {
   std::vector<uia::RuntimeId> ids;
   for (int32_t heading : DetailsHeadingsIn(w, look)) {

@@ -30,9 +30,8 @@ std::vector<int32_t> DetailsHeadingsIn(WalkContext& w, const uia::Snapshot& look
 // answers); none otherwise.
 int32_t InfoListAfter(const uia::Snapshot& look, int32_t heading);
 
-// The runtime ids of every info list in the viewer (the element after each "詳細" heading),
-// read once; those that give none are left out.
-std::vector<uia::RuntimeId> ReadInfoListIds(WalkContext& w);
+// The runtime ids of every info list in a look at the viewer (the element after each "詳細"
+// heading); those that give none are left out.
 std::vector<uia::RuntimeId> InfoListIdsIn(WalkContext& w, const uia::Snapshot& look);
 bool HasRuntimeId(const std::vector<uia::RuntimeId>& ids, const uia::RuntimeId& id);
 
