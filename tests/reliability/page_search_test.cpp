@@ -424,9 +424,7 @@ TEST(PageSearch, EveryFaultAloneAndInPairsOnSmallPages) {
   const bool all = env && std::string(env) == "all";
   const std::vector<Page> grid = Grid();
   // The slice: every page with one fault or none (every kind at every value), and every 16th of
-  // the pages with more, but for those whose addresses name no item with another fault: there the
-  // whole grid finds the walk withholding a deletion it need not, behind an address that lags
-  // (left to the whole grid, which reports them). Under the sanitizers, a quarter of it.
+  // the pages with more. Under the sanitizers, a quarter of it.
 #if defined(__SANITIZE_ADDRESS__)
   constexpr std::size_t kShare = 4;
 #else
@@ -434,10 +432,6 @@ TEST(PageSearch, EveryFaultAloneAndInPairsOnSmallPages) {
 #endif
   auto in_slice = [](const Page& page, std::size_t index) {
     if (page.faults.size() < 2) return index % kShare == 0;
-    for (const Placed& f : page.faults) {
-      if (std::string(Kinds()[static_cast<std::size_t>(f.kind)].name) == "odd address")
-        return false;
-    }
     return index % (16 * kShare) == 0;
   };
   std::vector<const Page*> pages;
