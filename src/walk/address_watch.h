@@ -62,8 +62,6 @@ class AddressWatch {
   // How many changes owed were given up, their second over, so far: the address did not follow
   // those presses.
   int Lapsed() const { return lapsed_; }
-  // The one change owed now is the one that stayed owed past its second.
-  bool OnlyLateChangeOwed() const { return late_ && owed_.size() == 1; }
   // How many changes are owed now.
   int Owed() const { return static_cast<int>(owed_.size()); }
 

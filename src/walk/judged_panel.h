@@ -30,8 +30,9 @@ struct JudgedPanel {
   // The whole address then, while it names no item (none: the document gave none): a page whose
   // address changes still tells that it moved on.
   std::optional<std::string> address;
-  // The only change of the address owed then was the one that stayed owed past its second.
-  bool own_change_late = false;
+  // How many changes of the address the walk's presses still owed then: one that comes later is
+  // theirs, and the whole address may differ by it.
+  int owed_changes = 0;
   // When a look last showed the panel as judged (none: no look has yet).
   std::optional<WaitTime> shown_at;
 };

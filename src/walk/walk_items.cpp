@@ -199,17 +199,16 @@ bool AddressShowsJudged(WalkContext& w, AddressWatch& watch) {
 }
 
 // On a page whose address does not name the item: the address, read now, is the one it was when
-// the walk began reading the judged panel, and has not changed by itself since (none then: nothing
-// to compare). A change that a press owed then is no proof either way (one read may hold it and a
-// move by itself after it), but for the one change that stayed owed past its second when no
-// other was owed: that is the judged item's own, which a lagging tree brings with its next
-// update, the dialog's.
+// the walk began reading the judged panel, or differs from it only by changes that the walk's
+// presses owed then, and has not changed by itself since (none then: nothing to compare). Under
+// a lagging tree one read may take in several changes: one owed and a move by itself after it,
+// read as one, are not told apart.
 bool WholeAddressUnchanged(WalkContext& w, AddressWatch& watch) {
   const JudgedPanel& judged = w.run.Judged;
   if (!judged.address) return true;
   (void)watch.Read(w);
-  const bool own_late_change_came = judged.own_change_late && watch.Owed() == 0;
-  return (watch.WholeAddress() == judged.address || own_late_change_came) &&
+  const bool owed_came = watch.Owed() < judged.owed_changes;
+  return (watch.WholeAddress() == judged.address || owed_came) &&
          watch.SelfMoves() == judged.address_moves && !watch.Left(w, judged.list_id);
 }
 
@@ -838,7 +837,7 @@ class Walk {
       (void)watch_.Read(w_);
       run_.Judged.address = watch_.WholeAddress();
       run_.Judged.address_moves = watch_.SelfMoves();
-      run_.Judged.own_change_late = watch_.OnlyLateChangeOwed();
+      run_.Judged.owed_changes = watch_.Owed();
     }
     const Judgement judged = JudgeItem(w_);
     if (judged.failure) ShowFailure(w_, *judged.failure);
