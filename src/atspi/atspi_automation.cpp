@@ -122,6 +122,9 @@ uia::Result<uia::SnapshotRef> AtspiAutomation::TakeSnapshot(const uia::ElementRe
   auto add = [&](auto& self, std::size_t at, int32_t parent) -> void {
     Entry& entry = entries[at];
     entry.whole.read.element = std::make_shared<AtspiElement>(connection_, entry.node);
+    // A node that offers an action is pressed by it, with no question asked again.
+    if (entry.whole.read.invoke_available && entry.node.level == kAccessibleLevel)
+      entry.whole.read.invoke = ActionPatternOf(entry.node.accessible);
     const int32_t position = snapshot->Add(std::move(entry.whole.read), parent);
     for (std::size_t child : entry.children) self(self, child, position);
   };

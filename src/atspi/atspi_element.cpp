@@ -176,6 +176,10 @@ uia::Result<uia::PatternObjectRef> AtspiElement::GetCurrentPattern(int32_t patte
   return {uia::kOk, std::make_shared<ActionInvoke>(node_.accessible)};
 }
 
+uia::InvokePatternRef ActionPatternOf(AccessibleRef accessible) {
+  return std::make_shared<ActionInvoke>(std::move(accessible));
+}
+
 uia::Result<uia::RuntimeId> AtspiElement::GetRuntimeId() {
   if (node_.level != kAccessibleLevel) return {uia::kOk, {7, node_.level}};
   auto role = RoleOf(node_.accessible.get());

@@ -37,6 +37,9 @@ class AtspiElement final : public uia::Element {
   PageNode node_;
 };
 
+// The Invoke pattern of a node that offers an action: its first action, done when invoked.
+uia::InvokePatternRef ActionPatternOf(AccessibleRef accessible);
+
 class AtspiElementArray final : public uia::ElementArray {
  public:
   explicit AtspiElementArray(std::vector<uia::ElementRef> elements)

@@ -307,6 +307,7 @@ class SimAutomation final : public uia::Automation {
     read.enabled = tree_.Enabled(*node);
     // A disabled button has no default action to invoke, as in Chromium.
     read.invoke_available = node->invoke_available && read.enabled;
+    if (read.invoke_available) read.invoke = std::make_shared<SimInvoke>(tree_, node);
     if (node->value) read.value = node->value();
     return read;
   }

@@ -169,7 +169,11 @@ class CountingAutomation final : public Automation {
     calls_.Add("TakeSnapshot");
     if (!taken.value) return taken;
     auto counted = std::make_shared<Snapshot>(*taken.value);
-    for (SnapshotNode& node : counted->nodes) node.element = Wrap(calls_, std::move(node.element));
+    for (SnapshotNode& node : counted->nodes) {
+      node.element = Wrap(calls_, std::move(node.element));
+      if (node.invoke)
+        node.invoke = std::make_shared<CountingInvoke>(calls_, std::move(node.invoke));
+    }
     return {taken.status, counted};
   }
 

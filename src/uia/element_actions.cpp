@@ -109,6 +109,8 @@ PressOutcome uiPressInLook(UiaContext& ctx, const SnapshotNode& node, const uia:
     if (!uiWaitAlive(ctx, node.element, 1s, where)) return PressOutcome::NotPressable;
     return InvokeWhenReady(ctx, node.element, {}, where);
   }
+  // The look fetched the pattern with the element: press it as it stands.
+  if (node.invoke) return CallInvoke(ctx, node.invoke, where);
   Status status = kOk;
   InvokePatternRef pattern = AskPattern(node.element, kInvokePatternId, status);
   const PollEnd asked = PollUntil(

@@ -36,7 +36,8 @@ PressOutcome uiPressChecked(UiaContext& ctx, const ElementRef& element,
                             const uia::CallSite& where = uia::CallSite::Current());
 
 // Presses an element of a look taken just now: when the look shows it answering, enabled and
-// offering Invoke, only the pattern is asked for and called; otherwise as uiPress. Pressed once
+// offering Invoke, the pattern the look fetched is called (or, where it fetched none, the pattern
+// is asked for and called); otherwise as uiPress. Pressed once
 // Invoke was called and answered, InvokeFailed when it reported a failure.
 PressOutcome uiPressInLook(UiaContext& ctx, const SnapshotNode& node,
                            const uia::CallSite& where = uia::CallSite::Current());

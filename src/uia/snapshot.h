@@ -32,6 +32,9 @@ struct SnapshotNode {
   std::string class_name;
   bool enabled = false;
   bool invoke_available = false;
+  // The Invoke pattern as the look fetched it with the element, where the platform gives it and
+  // the element offered it then: pressed with no further question. None otherwise.
+  InvokePatternRef invoke;
   // The Value property's text (a web document's address); none when it gives none.
   std::optional<std::string> value;
   // The element is in the control view (what the control-view walker steps through).

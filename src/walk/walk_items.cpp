@@ -408,8 +408,8 @@ std::optional<Failure> DeleteItem(WalkContext& w, AddressWatch& watch, const std
 }
 
 // Presses the next button. When the look at the viewer in which the item shown was located
-// shows the button answering, enabled and offering Invoke, only its pattern is asked for and
-// called; a call that reports a failure, or a look that shows anything else, has it pressed the
+// shows the button answering, enabled and offering Invoke, the pattern that look fetched with it
+// is called; a call that reports a failure, or a look that shows anything else, has it pressed the
 // whole way, as any element is.
 bool PressNextButton(WalkContext& w) {
   auto& elm = w.run.elm;

@@ -326,6 +326,12 @@ uia::ConditionRef WrapCondition(IUIAutomationCondition* condition) {
   return std::make_shared<ComCondition>(ComPtr<IUIAutomationCondition>::Attach(condition));
 }
 
+uia::InvokePatternRef WrapInvokePattern(IUnknown* pattern) {
+  if (!pattern) return nullptr;
+  pattern->AddRef();
+  return ComPatternObject(ComPtr<IUnknown>::Attach(pattern)).AsInvokePattern();
+}
+
 ComApartment::ComApartment() {
   const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   ok_ = SUCCEEDED(hr);

@@ -10,6 +10,7 @@ struct IUIAutomation;
 struct IUIAutomationElement;
 struct IUIAutomationElementArray;
 struct IUIAutomationCondition;
+struct IUnknown;
 
 namespace trel::win32 {
 
@@ -26,6 +27,8 @@ uia::AutomationRef WrapAutomation(IUIAutomation* automation);
 uia::ElementRef WrapElement(IUIAutomationElement* element);
 uia::ElementListRef WrapElementArray(IUIAutomationElementArray* array);
 uia::ConditionRef WrapCondition(IUIAutomationCondition* condition);
+// A pattern object as the platform gives it; none when it is not the Invoke pattern.
+uia::InvokePatternRef WrapInvokePattern(IUnknown* pattern);
 
 // COM initialised on this thread for the object's lifetime.
 class ComApartment {

@@ -101,6 +101,12 @@ uia::SnapshotNode ReadNode(IUIAutomationElement* element) {
   node.enabled = BoolOf(enabled, false);
   node.invoke_available = BoolOf(invoke, false);
   node.value = TextOf(value);
+  // The request cached the Invoke pattern too: an element that offers it is pressed with it.
+  if (node.invoke_available) {
+    ComPtr<IUnknown> pattern;
+    if (SUCCEEDED(element->GetCachedPattern(UIA_InvokePatternId, pattern.Put())) && pattern)
+      node.invoke = WrapInvokePattern(pattern.Get());
+  }
   return node;
 }
 
@@ -145,6 +151,7 @@ HRESULT ComSnapshotRequest::Prepare() {
   for (PROPERTYID id : kCachedProperties) {
     if (hr = request->AddProperty(id); FAILED(hr)) return hr;
   }
+  if (hr = request->AddPattern(UIA_InvokePatternId); FAILED(hr)) return hr;
   // A search (FindFirst, FindAll) visits the raw view; a cache request caches the control view
   // unless told otherwise, which would leave out what a search finds.
   ComPtr<IUIAutomationCondition> raw;

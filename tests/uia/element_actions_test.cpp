@@ -1,5 +1,7 @@
 #include "uia/element_actions.h"
 
+#include "uia/counting_automation.h"
+#include "uia/snapshot.h"
 #include "uia/uia_fixture.h"
 
 namespace trel::test {
@@ -8,6 +10,18 @@ namespace {
 using namespace std::chrono_literals;
 
 using uia::TreeScope;
+
+// The calls of each kind made since it was taken.
+struct AutomationCallsBefore {
+  explicit AutomationCallsBefore(const uia::AutomationCalls& calls) : by_kind(calls.by_kind) {}
+  int64_t Of(const uia::AutomationCalls& calls, const std::string& kind) const {
+    const auto now = calls.by_kind.find(kind);
+    const auto then = by_kind.find(kind);
+    return (now == calls.by_kind.end() ? 0 : now->second) -
+           (then == by_kind.end() ? 0 : then->second);
+  }
+  std::map<std::string, int64_t> by_kind;
+};
 
 class ElementActions : public UiaFixture {
  protected:
@@ -94,6 +108,38 @@ TEST_F(ElementActions, AFailingInvokeStillCountsAsPressed) {
   EXPECT_TRUE(PressGiven(node));
   EXPECT_EQ(node->invoke_count, 1);
   EXPECT_EQ(pressed, 0);
+}
+
+// A press of a button in a look: with the pattern the look fetched it is the one call; a look
+// that fetched none (a platform that gives no pattern with its look) asks for it first.
+TEST_F(ElementActions, PressInALookCallsTheLooksOwnPattern) {
+  struct Case {
+    const char* what;
+    bool pattern_in_look;
+    int64_t pattern_asks;
+  };
+  const Case cases[] = {{"the look's pattern", true, 0}, {"no pattern in the look", false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uia::AutomationCalls calls;
+    uia::CountingAutomationFactory counting(tree.factory(), calls);
+    uia::UiaContext counted(counting, clock, clock);
+    ASSERT_TRUE(uia::uiInit(counted));
+    auto node = AddButton(c.what);
+    auto look = counted.Automation->TakeSnapshot(counted.elmDesktop, TreeScope::Subtree);
+    ASSERT_TRUE(look.ok() && look.value);
+    const int32_t at = look.value->FindFirst(0, TreeScope::Subtree, {.name = c.what});
+    ASSERT_NE(at, uia::Snapshot::kNone);
+    uia::SnapshotNode button = look.value->at(at);
+    ASSERT_TRUE(button.invoke);
+    if (!c.pattern_in_look) button.invoke.reset();
+    const int before = pressed;
+    const AutomationCallsBefore made(calls);
+    EXPECT_EQ(uia::uiPressInLook(counted, button), uia::PressOutcome::Pressed);
+    EXPECT_EQ(pressed, before + 1);
+    EXPECT_EQ(made.Of(calls, "GetCurrentPattern"), c.pattern_asks);
+    EXPECT_EQ(made.Of(calls, "Invoke"), 1);
+  }
 }
 
 TEST_F(ElementActions, BrokenPropertyReadsRefuseThePress) {

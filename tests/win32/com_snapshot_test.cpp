@@ -136,6 +136,8 @@ void ExpectSameLook(const uia::Snapshot& com, const uia::Snapshot& sim) {
     EXPECT_EQ(c.class_name, s.class_name);
     EXPECT_EQ(c.enabled, s.enabled);
     EXPECT_EQ(c.invoke_available, s.invoke_available);
+    // The look fetched the Invoke pattern of every element that offered it.
+    EXPECT_EQ(c.invoke != nullptr, s.invoke != nullptr);
     EXPECT_EQ(c.value, s.value);
     EXPECT_EQ(c.in_control_view, s.in_control_view);
     EXPECT_EQ(c.parent, s.parent);
@@ -230,9 +232,9 @@ TEST_F(ComSnapshot, EveryObjectOfALookComesBack) {
   EXPECT_EQ(pages.live_objects(), before);
 }
 
-// Pressed through the look, the viewer moves on in both; the panel left behind stays findable
-// while its list fails every Name read; the next item's panel, gone at the next press, does not
-// answer as the root of a look.
+// Pressed through the look's own pattern, the viewer moves on in both; the panel left behind stays
+// findable while its list fails every Name read; the next item's panel, gone at the next press,
+// does not answer as the root of a look.
 TEST_F(ComSnapshot, PressedThroughTheLookAndLookedAtAgain) {
   const uia::Criteria next{.name = "次の写真を表示", .control_type = uia::kButton};
   auto press = [&](const Look& look) {
@@ -240,11 +242,14 @@ TEST_F(ComSnapshot, PressedThroughTheLookAndLookedAtAgain) {
       const int32_t button = snapshot->FindFirst(0, uia::TreeScope::Subtree, next);
       ASSERT_NE(button, uia::Snapshot::kNone);
       ASSERT_TRUE(snapshot->at(button).invoke_available);
-      auto pattern = snapshot->at(button).element->GetCurrentPattern(uia::kInvokePatternId);
-      ASSERT_TRUE(pattern.ok() && pattern.value);
-      auto invoke = pattern.value->AsInvokePattern();
+      // The pattern came with the look: the press is the one call to the page.
+      const uia::InvokePatternRef& invoke = snapshot->at(button).invoke;
       ASSERT_TRUE(invoke);
+      const long before = pages.page_calls();
       EXPECT_EQ(invoke->Invoke(), uia::kOk);
+      if (snapshot == look.com) {
+        EXPECT_EQ(pages.page_calls() - before, 1);
+      }
     }
   };
   const Look first = Desktop();

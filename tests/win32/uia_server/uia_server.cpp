@@ -240,6 +240,7 @@ ULONG ReleaseOf(void* self) {
 struct CacheTree {
   trel::uia::SnapshotRef snapshot;
   std::vector<PROPERTYID> properties;
+  std::vector<PATTERNID> patterns;
   int scope = 0;
 };
 
@@ -255,6 +256,7 @@ struct ElementPayload {
 struct CacheRequestState {
   enum class Filter { ControlView, RawView, Other };
   std::vector<PROPERTYID> properties;
+  std::vector<PATTERNID> patterns;
   int scope = TreeScope_Element;
   Filter filter = Filter::ControlView;
   AutomationElementMode mode = AutomationElementMode_Full;
@@ -687,6 +689,27 @@ HRESULT STDMETHODCALLTYPE ElCachedType(IUIAutomationElement* self, CONTROLTYPEID
   return S_OK;
 }
 
+// A cached pattern: the one the element offered at the request's moment, pressed live; none
+// when it offered none. A pattern the request did not cache is refused, as the platform refuses it.
+HRESULT STDMETHODCALLTYPE ElCachedPattern(IUIAutomationElement* self, PATTERNID id,
+                                          IUnknown** out) {
+  if (out == nullptr) return Refuse("GetCachedPattern", "null out-pointer", E_POINTER);
+  *out = nullptr;
+  const ElementPayload& e = OwnElement(self)->payload;
+  if (!e.cache)
+    return Refuse("GetCachedPattern", "an element that no cache request handed out", E_INVALIDARG);
+  const std::vector<PATTERNID>& asked = e.cache->patterns;
+  if (std::find(asked.begin(), asked.end(), id) == asked.end() ||
+      !PropertiesCached(e.cache->scope, Depth(*e.cache->snapshot, e.position)))
+    return Refuse("GetCachedPattern", "pattern " + std::to_string(id) + ", which was not cached",
+                  E_INVALIDARG);
+  const trel::uia::SnapshotNode& n = e.cache->snapshot->at(e.position);
+  if (!n.Answers() || !n.properties_read) return trel::uia::kElementNotAvailable;
+  if (!n.invoke) return S_OK;
+  *out = reinterpret_cast<IUnknown*>(&Make<InvokeObj>(&g_invoke_vtbl, n.invoke)->iface);
+  return S_OK;
+}
+
 // One call to the page: the simulator's snapshot of the request's scope at this moment, which
 // every element handed out from it reads.
 HRESULT STDMETHODCALLTYPE ElBuildCache(IUIAutomationElement* self,
@@ -704,7 +727,8 @@ HRESULT STDMETHODCALLTYPE ElBuildCache(IUIAutomationElement* self,
   auto taken =
       g_world->automation->TakeSnapshot(Live(self), static_cast<trel::uia::TreeScope>(state.scope));
   if (!taken.ok()) return taken.status;
-  auto cache = std::make_shared<CacheTree>(CacheTree{taken.value, state.properties, state.scope});
+  auto cache = std::make_shared<CacheTree>(
+      CacheTree{taken.value, state.properties, state.patterns, state.scope});
   *out = NewElement(ElementPayload{Live(self), std::move(cache), 0});
   return S_OK;
 }
@@ -767,6 +791,13 @@ HRESULT STDMETHODCALLTYPE CrAddProperty(IUIAutomationCacheRequest* self, PROPERT
     return Refuse("AddProperty", "property " + std::to_string(id), E_INVALIDARG);
   if (!Cacheable(id)) return NotServed("AddProperty", "property " + std::to_string(id));
   OwnCacheRequest(self)->payload.properties.push_back(id);
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE CrAddPattern(IUIAutomationCacheRequest* self, PATTERNID id) {
+  if (id < 10000 || id >= 10050)
+    return Refuse("AddPattern", "pattern " + std::to_string(id), E_INVALIDARG);
+  if (id != UIA_InvokePatternId) return NotServed("AddPattern", "pattern " + std::to_string(id));
+  OwnCacheRequest(self)->payload.patterns.push_back(id);
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE CrGetScope(IUIAutomationCacheRequest* self, TreeScope* out) {
@@ -1077,6 +1108,7 @@ void BuildVtables() {
   g_element_vtbl.get_CurrentIsEnabled = ElEnabled;
   g_element_vtbl.GetCurrentPropertyValue = ElProperty;
   g_element_vtbl.GetCurrentPattern = ElPattern;
+  g_element_vtbl.GetCachedPattern = ElCachedPattern;
   g_element_vtbl.GetRuntimeId = ElRuntimeId;
   g_element_vtbl.BuildUpdatedCache = ElBuildCache;
   g_element_vtbl.GetCachedChildren = ElCachedChildren;
@@ -1107,6 +1139,7 @@ void BuildVtables() {
   g_cache_request_vtbl.AddRef = CrAddRef;
   g_cache_request_vtbl.Release = CrRelease;
   g_cache_request_vtbl.AddProperty = CrAddProperty;
+  g_cache_request_vtbl.AddPattern = CrAddPattern;
   g_cache_request_vtbl.get_TreeScope = CrGetScope;
   g_cache_request_vtbl.put_TreeScope = CrPutScope;
   g_cache_request_vtbl.put_TreeFilter = CrPutFilter;
