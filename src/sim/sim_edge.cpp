@@ -236,6 +236,7 @@ void SimEdge::RenewTrashButton(int64_t at_us, int64_t back_at_us) {
   siblings.pop_back();
   siblings.insert(std::find(siblings.begin(), siblings.end(), old), node);
   node->enabled = old->enabled;
+  node->enabled_from = old->enabled_from;
   node->born_at = back_at_us;
   Remove(old, at_us, at_us);
   MakeTrashButton(node);
@@ -449,16 +450,19 @@ void SimEdge::Show(int index, bool moved, int64_t at_us, const SimItem* leaving)
     window->name = Title(&item) + " - 個人 - Microsoft Edge";
     document->name = browser_.page_title ? *browser_.page_title : Title(&item);
     if (prev_button) prev_button->hidden = PrevIndex(index) < 0;
-    // A next button with nothing to go to is disabled, as the page's is in Chromium.
-    if (next_button) {
-      next_button->invoke_available = NextIndex(index) >= 0 && !item.next_fails;
-      next_button->enabled = next_button->invoke_available;
-    }
+    // A next button with nothing to go to is disabled, as the page's is in Chromium (and a
+    // disabled button offers no Invoke). The buttons' states change with the item shown: a
+    // lagging tree shows them with the update that carries it.
+    const int64_t shown_us = tree_.ShownUs();
+    if (next_button)
+      next_button->EnableFrom(at_us, NextIndex(index) >= 0 && !item.next_fails, shown_us);
     if (trash_button) {
       if (item.trash_silent_ms > 0)
         RenewTrashButton(at_us, at_us + static_cast<int64_t>(item.trash_silent_ms) * 1000);
-      trash_button->disabled_until = at_us + static_cast<int64_t>(item.trash_disabled_ms) * 1000;
-      Changed(trash_button->disabled_until);
+      const int64_t enabled_at = at_us + static_cast<int64_t>(item.trash_disabled_ms) * 1000;
+      if (enabled_at > at_us) trash_button->EnableFrom(at_us, false, shown_us);
+      trash_button->EnableFrom(enabled_at, true, shown_us);
+      Changed(enabled_at);
     }
     if (item.moves_on_ms > 0) {
       const int64_t arrow_at = at_us + static_cast<int64_t>(item.moves_on_ms) * 1000;
@@ -467,7 +471,7 @@ void SimEdge::Show(int index, bool moved, int64_t at_us, const SimItem* leaving)
     }
   } else {
     if (prev_button) prev_button->hidden = true;
-    if (next_button) next_button->invoke_available = next_button->enabled = false;
+    if (next_button) next_button->EnableFrom(at_us, false, tree_.ShownUs());
   }
   BuildPanel(born_at);
   if (moved && on_moved) on_moved();

@@ -389,7 +389,20 @@ bool SimTree::Answers(const SimNode& node) const {
 }
 
 bool SimTree::Enabled(const SimNode& node) const {
-  return node.enabled && ShownUs() >= node.disabled_until;
+  const int64_t shown = ShownUs();
+  bool enabled = node.enabled;
+  for (const auto& [from, state] : node.enabled_from) {
+    if (from > shown) break;
+    enabled = state;
+  }
+  return enabled && shown >= node.disabled_until;
+}
+
+void SimNode::EnableFrom(int64_t at_us, bool state, int64_t shown_us) {
+  std::erase_if(enabled_from, [at_us](const auto& entry) { return entry.first >= at_us; });
+  while (enabled_from.size() > 1 && enabled_from[1].first <= shown_us)
+    enabled_from.erase(enabled_from.begin());
+  enabled_from.emplace_back(at_us, state);
 }
 
 void SimTree::FailFinds(int count, uia::Status status) {

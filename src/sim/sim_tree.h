@@ -37,6 +37,12 @@ class SimNode : public std::enable_shared_from_this<SimNode> {
 
   bool enabled = true;
   int64_t disabled_until = 0;  // not enabled before this time
+  // The enabled state the page gave the element from each time on, in time order; `enabled`
+  // before the first. A lagging tree shows the state as of its last update.
+  std::vector<std::pair<int64_t, bool>> enabled_from;
+  // The page gives the element this state from `at_us` on, in place of any it planned from then;
+  // what a tree showing `shown_us` or later can no longer show is dropped.
+  void EnableFrom(int64_t at_us, bool state, int64_t shown_us);
   bool invoke_available = false;
   uia::Status invoke_status = uia::kOk;
   std::function<void()> on_invoke;

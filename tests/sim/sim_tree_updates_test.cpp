@@ -18,6 +18,8 @@ struct Step {
   std::string address;  // the item the address names ("" none); "*": not checked
   int dialog = -1;      // 1: the dialog is found, 0: it is not, -1: not checked
   int held = -1;        // the date row held (Do::Hold) answers: 1, does not: 0, -1: not checked
+  int trash = -1;       // the trash button reads enabled: 1, disabled: 0, -1: not checked
+  int next = -1;        // the same of the next button
 };
 
 struct LagCase {
@@ -121,6 +123,14 @@ TEST_P(SimTreeUpdatesTable, ToolReadsThePageAsOfTheLastUpdate) {
     if (step.held >= 0) {
       ASSERT_TRUE(held);
       EXPECT_EQ(held->CurrentName().ok(), step.held == 1);
+    }
+    const std::pair<int, sim::SimNodeRef> buttons[] = {{step.trash, world.edge->trash_button},
+                                                       {step.next, world.edge->next_button}};
+    for (const auto& [expected, button] : buttons) {
+      if (expected < 0) continue;
+      auto enabled = world.tree.Wrap(button)->CurrentIsEnabled();
+      ASSERT_TRUE(enabled.ok());
+      EXPECT_EQ(enabled.value, expected == 1) << button->name;
     }
   }
 }
@@ -268,6 +278,19 @@ INSTANTIATE_TEST_SUITE_P(
                      {1200, Do::Confirm, kA, "a", 1},
                      {1229, Do::Look, kA, "a", 1},
                      {1230, Do::Look, kB, "b", 0}}},
+            // A button's state changes with the update that carries the item shown: until then
+            // the tree shows the one of the item before (b's trash button is held disabled for
+            // 300 ms; c, the last item, has nothing to go to next).
+            LagCase{"ButtonsKeepTheirStateUntilTheUpdate",
+                    150,
+                    [](std::vector<sim::SimItem>& items) { items[1].trash_disabled_ms = 300; },
+                    {{1000, Do::Next, kA, "a", -1, -1, 1, 1},
+                     {1029, Do::Look, kA, "a", -1, -1, 1, 1},
+                     {1030, Do::Look, kB, "b", -1, -1, 0, 1},
+                     {1310, Do::Look, kB, "b", -1, -1, 1, 1},
+                     {1400, Do::Next, kB, "b", -1, -1, 1, 1},
+                     {1429, Do::Look, kB, "b", -1, -1, 1, 1},
+                     {1430, Do::Look, kC, "c", -1, -1, 1, 0}}},
             // Edge's window minimised 500 ms after a is shown, 10 ms after a next press: no update
             // goes out, not even the press's, until the window is shown again.
             LagCase{"MinimisedWindowStopsEveryUpdate",
