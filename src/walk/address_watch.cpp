@@ -13,6 +13,7 @@ std::optional<std::string> AddressWatch::Read(WalkContext& w) {
   read_ = true;
   last_read_ = now;
   const std::optional<std::string> address = uia::uiValueText(w.run.elm.elmDocument);
+  w.run.Observed.Address(now, address);
   address_ = address;
   if (whole_) whole_read_ = address;
   const std::optional<std::string> key =
@@ -60,6 +61,7 @@ void AddressWatch::TakeWholeAddress() {
 
 void AddressWatch::MovedByItself(WalkContext& w) {
   ++self_moves_;
+  NoteTook(w, "the page moved on by itself");
   lists_unknown_ = !TakeLeftLists(w);
 }
 

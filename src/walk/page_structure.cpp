@@ -235,7 +235,9 @@ std::string PageStructureJson(WalkContext& w, std::string_view reason, bool fail
   std::string json =
       "{\n  \"page_structure\": 1,\n  \"written_at\": " +
       JsonQuote(FormatDateTime(ctx.clock.LocalNow())) + ",\n  \"reason\": " + JsonQuote(reason) +
-      (failed_call ? FailedCallLine(w) : std::string()) + ",\n  \"root\": " + JsonQuote(root_kind) +
+      (failed_call ? FailedCallLine(w) + ",\n  \"walk\": " + w.run.Observed.Json("  ")
+                   : std::string()) +
+      ",\n  \"root\": " + JsonQuote(root_kind) +
       (address ? ",\n  \"address\": " + JsonQuote(*address) : std::string()) +
       ",\n  \"cut\": " + JsonQuote(writer.cut()) + ",\n  \"elements\": [\n" + writer.out() +
       "\n  ]\n}\n";

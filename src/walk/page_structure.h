@@ -23,7 +23,9 @@ inline constexpr int kPageStructureMaxElements = 5000;
 // of its buttons, menu bars, headings and dialogs, but no text, nothing of an info list and no
 // name that reads like an item's details. `reason` says why the file was written; with
 // `failed_call`, the file also says which platform call made the tool's last wait or press give
-// up in this run, what it answered, where in the tool it was asked, and how long before the file.
+// up in this run, what it answered, where in the tool it was asked, and how long before the file,
+// and beside it the walk's last observations (its looks at the viewer, its reads of the address,
+// its presses and what it took the page for).
 std::string PageStructureJson(WalkContext& w, std::string_view reason, bool failed_call = false);
 
 // Writes the structure to a new file next to the logs; its path, or empty when not written.

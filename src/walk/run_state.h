@@ -14,6 +14,7 @@
 #include "walk/judged_panel.h"
 #include "walk/run_settings.h"
 #include "walk/verdict.h"
+#include "walk/walk_observations.h"
 
 namespace trel {
 
@@ -55,6 +56,8 @@ struct RunState {
   // is the page moving on by itself.
   std::optional<std::string> FirstAddress;
   std::string LogFilePath;
+  // What the walk saw of the page and did to it, last events first to go.
+  WalkObservations Observed;
   // Told every item's verdict as it is made (the simulator's transcript listens).
   std::function<void(const Verdict&)> on_verdict;
 };

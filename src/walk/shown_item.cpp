@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "uia/element_actions.h"
 #include "uia/element_search.h"
+#include "walk/walk_observations.h"
 
 namespace trel {
 
@@ -25,7 +26,12 @@ uia::SnapshotRef TakeViewerLook(WalkContext& w) {
   const auto& viewer = w.run.elm.elmViewer;
   if (!viewer || !w.uia.Automation) return nullptr;
   auto look = w.uia.Automation->TakeSnapshot(viewer, TreeScope::Subtree);
-  return look.ok() ? look.value : nullptr;
+  if (!look.ok() || !look.value) {
+    NoteNoLook(w);
+    return nullptr;
+  }
+  NoteLook(w, *look.value);
+  return look.value;
 }
 
 std::vector<int32_t> DetailsHeadingsIn(WalkContext& w, const uia::Snapshot& look) {

@@ -18,6 +18,7 @@
 #include "walk/log_row.h"
 #include "walk/minimized_edge.h"
 #include "walk/shown_item.h"
+#include "walk/walk_observations.h"
 
 namespace trel {
 
@@ -42,6 +43,7 @@ std::optional<HeadingFound> FindDetails(WalkContext& w, std::chrono::millisecond
   if (!ctx.Automation || !viewer) return std::nullopt;
   const uia::LookUntilEnd looked =
       uia::uiLookUntil(ctx, viewer, TreeScope::Subtree, wait, [&w](const uia::Snapshot& look) {
+        NoteLook(w, look);
         const int32_t heading = look.FindFirst(
             0, TreeScope::Descendants, {.name = w.ids.details_heading, .control_type = uia::kText});
         return heading != uia::Snapshot::kNone && look.at(heading).NameRead()
@@ -378,6 +380,7 @@ std::optional<Failure> DeleteItem(WalkContext& w, AddressWatch& watch, const std
       return FailureOf(Failed::PressWithheld);
     case uia::PressOutcome::Pressed:
     case uia::PressOutcome::InvokeFailed:  // the dialog, or none, tells what the press did
+      NotePress(w, "trash");
       break;
   }
   bool left = false;
@@ -389,10 +392,13 @@ std::optional<Failure> DeleteItem(WalkContext& w, AddressWatch& watch, const std
   // take, unless it left the judged item before its dialog came. Another item's dialog is
   // dismissed (left open when it has no cancel button).
   if (left || !DialogIsForJudged(w, watch)) {
-    if (const auto cancel = FindInDialog(w, dialog, w.ids.trash_cancel_name))
+    if (const auto cancel = FindInDialog(w, dialog, w.ids.trash_cancel_name)) {
+      NotePress(w, "cancel");
       (void)uia::uiPressInLook(ctx, *cancel);  // the message below says what happened either way
+    }
     return FailureOf(Failed::PressWithheld);
   }
+  NotePress(w, "confirm");
   switch (uia::uiPressInLook(ctx, *confirm)) {
     case uia::PressOutcome::Pressed:
       break;
@@ -413,6 +419,7 @@ std::optional<Failure> DeleteItem(WalkContext& w, AddressWatch& watch, const std
 // whole way, as any element is.
 bool PressNextButton(WalkContext& w) {
   auto& elm = w.run.elm;
+  NotePress(w, "next");
   if (elm.InfoListLook && elm.elmNextButton) {
     const uia::RuntimeId& id = RuntimeIdOnce(elm.elmNextButton, elm.NextButtonId);
     const int32_t at = id.empty() ? uia::Snapshot::kNone : elm.InfoListLook->WithRuntimeId(id);
@@ -479,6 +486,7 @@ Located Locate(WalkContext& w, bool& stepped, ShownBack* shown_back, AddressWatc
       return FindInfoList(w, 8s) ? Located::Found : Located::Failed;
     }
     if (watch) watch->StepBegins(ctx.clock.WaitClock());
+    NotePress(w, "prev");
     if (!uia::uiPress(ctx, elm.elmPrevButton)) return Located::Failed;
     if (watch) watch->Pressed();
     stepped = true;
@@ -486,6 +494,7 @@ Located Locate(WalkContext& w, bool& stepped, ShownBack* shown_back, AddressWatc
     if (shown_back) *shown_back = ReadShownBack(w);
     // The address read while stepped back takes in the step's first change as it comes.
     if (watch && w.run.AddressChecks) (void)watch->Read(w);
+    NotePress(w, "next");
     if (!uia::uiPress(ctx, elm.elmNextButton)) return Located::Failed;
     if (watch) watch->Pressed();
     ctx.clock.Sleep(200ms);
@@ -495,6 +504,23 @@ Located Locate(WalkContext& w, bool& stepped, ShownBack* shown_back, AddressWatc
 }
 
 enum class Moved { Next, LibraryEnd, TimedOut, InfoListLost, LogCancelled };
+
+// How a wait for the next item ended, as the run's observations say it.
+std::string MovedText(Moved moved) {
+  switch (moved) {
+    case Moved::Next:
+      return "the next item is shown";
+    case Moved::LibraryEnd:
+      return "the end of the library";
+    case Moved::TimedOut:
+      return "no next item came";
+    case Moved::InfoListLost:
+      return "the info list was lost";
+    case Moved::LogCancelled:
+      return "the log could not be written";
+  }
+  return {};
+}
 
 // What the walk keeps of the items it judged, to tell the next item from one shown again.
 struct SeenItems {
@@ -683,6 +709,7 @@ class NextItemWait {
         // alone comes only with an update that carries content, so the press's change stays
         // owed until it comes.
         w.run.AddressChecks = false;
+        NoteTook(w, "the address does not name the item shown: watched whole from here");
         if (watch.Changes() == changes_before) watch.StillOwed();
         watch.TakeWholeAddress();
         key.reset();
@@ -752,7 +779,11 @@ Moved WaitForNextItem(WalkContext& w, bool after_deletion, WaitTime t0, SeenItem
         moved = wait.Look();
         return true;
       });
-  if (end == uia::PollEnd::Met) return *moved;
+  if (end == uia::PollEnd::Met) {
+    NoteTook(w, MovedText(*moved));
+    return *moved;
+  }
+  NoteTook(w, MovedText(Moved::TimedOut));
   uia::NoteFailure(
       w.uia, "", uia::kOk,
       "the viewer showed no next item within " + std::to_string(w.uia.DefaultWait.count()) + " s",
@@ -807,6 +838,7 @@ class Walk {
     run_.DialogPanelCheck = true;
     // A page whose address names no item at the start is walked by its panels alone. The page
     // may have moved on by itself since the start-up checks first read the address.
+    run_.Observed.Begin(w_.uia.clock.WaitClock());
     watch_.Begin(run_.FirstAddress);
     run_.AddressChecks = watch_.Read(w_).has_value();
     // One that names no item still changes as the page moves on, or it stays the same.
@@ -840,6 +872,8 @@ class Walk {
       run_.Judged.owed_changes = watch_.Owed();
     }
     const Judgement judged = JudgeItem(w_);
+    NoteTook(w_, "judged list " + std::to_string(run_.Observed.ListNumber(run_.Judged.list_id)) +
+                     (judged.target() ? ", a target" : ", kept"));
     if (judged.failure) ShowFailure(w_, *judged.failure);
     if (run_.StopRequested) return Next::End;
     if (judged.past_end()) {

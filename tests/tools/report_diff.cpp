@@ -165,8 +165,9 @@ int main(int argc, char** argv) {
       }
     }
   }
-  // The page structure files: the same elements (the time of writing may differ, and the call
-  // that failed last answers in each backend's own way).
+  // The page structure files: the same elements (the time of writing may differ, the call that
+  // failed last answers in each backend's own way, and the walk's observations carry the times of
+  // a backend's own clock).
   const JsonValue* dumps[2] = {Get(reports[0], "page_dumps"), Get(reports[1], "page_dumps")};
   const std::size_t dump_count[2] = {dumps[0] ? dumps[0]->items.size() : 0,
                                      dumps[1] ? dumps[1]->items.size() : 0};
@@ -179,6 +180,12 @@ int main(int argc, char** argv) {
       for (const char* field : {"\"written_at\"", "\"failed_call\""}) {
         const std::size_t at = text.find(field);
         if (at != std::string::npos) text.erase(at, text.find('\n', at) - at);
+      }
+      // The walk's observations: up to the array's closing line.
+      if (const std::size_t at = text.find("\"walk\": ["); at != std::string::npos) {
+        const bool empty = text.compare(at, 10, "\"walk\": []") == 0;
+        const std::size_t end = empty ? at + 10 : text.find("\n  ]", at);
+        if (end != std::string::npos) text.erase(at, (empty ? end : end + 4) - at);
       }
       return text;
     };

@@ -13,6 +13,7 @@
 #include "sim/sim_world.h"
 #include "sim_command/scenario.h"
 #include "tool_fixture.h"
+#include "uia/call_failure.h"
 #include "walk/log_row.h"
 #include "walk/page_structure.h"
 #include "walk/processing_log.h"
@@ -666,7 +667,13 @@ TEST_F(SimCommand, PageStructureRoundTripGivesTheSameLog) {
     const auto tool = sim::AssembleTool(world);
     ASSERT_TRUE(tool->form.Form_Load());
     const std::string dump = docs + "/" + item.id + ".json";
-    std::ofstream(dump, std::ios::binary) << PageStructureJson(tool->walk, "test");
+    // The first as a run that stopped in error writes it: with the call that failed and the
+    // walk's last observations, which a replay leaves aside.
+    const bool at_failure = items.empty();
+    if (at_failure)
+      uia::NoteFailure(tool->walk.uia, "FindFirst", uia::kEFail, "a test's failure",
+                       uia::CallSite::Current());
+    std::ofstream(dump, std::ios::binary) << PageStructureJson(tool->walk, "test", at_failure);
     items += std::string(items.empty() ? "" : ", ") + "{\"id\": " + JsonQuote(item.id) +
              ", \"kind\": \"" + (item.video ? "video" : "photo") +
              "\", \"page_dump\": " + JsonQuote(item.id + ".json") + "}";

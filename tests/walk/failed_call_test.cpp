@@ -1,6 +1,6 @@
 // A run that stops in error writes, beside the page's structure, the platform call that made the
 // tool give up: which call, what it answered, what did not come and where in the tool it was
-// asked; the message box keeps its own text.
+// asked, and the walk's last observations; the message box keeps its own text.
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,7 +23,9 @@ struct FailedCase {
   std::function<void(sim::SimItem&)> fault;  // on the second item, a target after one kept
   const char* title;                         // the box that tells the person first
   const char* call;
-  const char* what;  // a part of what did not come
+  const char* what;        // a part of what did not come
+  bool sees_second;        // the walk's observations show the second item's panel
+  const char* last_press;  // the walk's last press of the page
 };
 
 class FailedCall : public WalkFixture, public ::testing::WithParamInterface<FailedCase> {};
@@ -33,7 +35,10 @@ TEST_P(FailedCall, IsWrittenBesideThePageStructure) {
   // Others' saved items are the targets by default; one's own uploads are kept.
   sim::SimItem target = Shared("b", "2024年4月1日", "山田");
   c.fault(target);
-  Open({Photo("a", "2024年5月1日"), target, Photo("c", "2024年3月1日")});
+  // The first item shown by a shared link: its key is no one else's to read.
+  sim::SimItem first = Photo("a", "2024年5月1日");
+  first.address = "https://photos.google.com/share/AF1QipShared/photo/a?key=SharedLinkKey";
+  Open({first, target, Photo("c", "2024年3月1日")});
   win().Answer("危険削除条件アラート", MsgAnswer::OK);
   ASSERT_TRUE(win().UserPress(Ctl::cmdStart));
   EXPECT_TRUE(edge().trashed().empty());
@@ -60,18 +65,52 @@ TEST_P(FailedCall, IsWrittenBesideThePageStructure) {
       << Member(*failed, "place")->text;
   ASSERT_NE(Member(*failed, "ms_before"), nullptr);
   EXPECT_GE(Member(*failed, "ms_before")->number, 0);
+  // Beside it, what the walk saw and did, in order: the second item's panel looked at after the
+  // next press, the presses, what the walk took the page for; the address without its query.
+  const JsonValue* walk = Member(*file, "walk");
+  ASSERT_NE(walk, nullptr);
+  ASSERT_FALSE(walk->items.empty());
+  double ms = 0;
+  bool pressed_next = false, saw_b = false, judged_a = false, read_shared = false;
+  std::string last_press;
+  for (const JsonValue& event : walk->items) {
+    ASSERT_NE(Member(event, "ms"), nullptr);
+    EXPECT_GE(Member(event, "ms")->number, ms);
+    ms = Member(event, "ms")->number;
+    if (const JsonValue* press = Member(event, "press")) {
+      last_press = press->text;
+      pressed_next = pressed_next || press->text == "next";
+    }
+    if (const JsonValue* look = Member(event, "look")) {
+      const JsonValue* date = Member(*look, "date");
+      saw_b =
+          saw_b || (date && date->text.find("2024年4月1日") != std::string::npos && pressed_next);
+    }
+    if (const JsonValue* took = Member(event, "took"))
+      judged_a = judged_a || took->text == "judged list 1, kept";
+    if (const JsonValue* address = Member(event, "address")) {
+      EXPECT_EQ(address->text.find('?'), std::string::npos) << address->text;
+      read_shared = read_shared || address->text.find("/share/") != std::string::npos;
+    }
+  }
+  EXPECT_TRUE(read_shared);
+  EXPECT_TRUE(judged_a);
+  EXPECT_TRUE(pressed_next);
+  EXPECT_EQ(saw_b, c.sees_second);
+  EXPECT_EQ(last_press, c.last_press);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, FailedCall,
     ::testing::Values(
         FailedCase{"NoDialog", [](sim::SimItem& item) { item.dialog = false; }, "削除エラー",
-                   "FindFirst", "no confirmation dialog within 5000 ms"},
+                   "FindFirst", "no confirmation dialog within 5000 ms", true, "trash"},
         FailedCase{"SilentTrashButton", [](sim::SimItem& item) { item.trash_silent_ms = 8000; },
-                   "削除エラー", "CurrentName", "the trash button did not answer within 5000 ms"},
-        FailedCase{"NoDetails",
-                   [](sim::SimItem& item) { item.details = sim::DetailsFault::Missing; },
-                   "処理エラー", "TakeSnapshot", "no details heading that answers within"}),
+                   "削除エラー", "CurrentName", "the trash button did not answer within 5000 ms",
+                   true, "next"},
+        FailedCase{
+            "NoDetails", [](sim::SimItem& item) { item.details = sim::DetailsFault::Missing; },
+            "処理エラー", "TakeSnapshot", "no details heading that answers within", false, "next"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -159,8 +159,11 @@ void ReadPageDump(const JsonValue& at, const std::string& base_dir, Read read) {
   auto root = ParseJson(text, error);
   if (!root) fail(error.line, error.column, error.message);
   try {
+    // A file written at a run's stop in error also says which call failed and what the walk
+    // saw last: neither is part of the page.
     Members m(*root, "a page structure",
-              {"page_structure", "written_at", "reason", "root", "address", "cut", "elements"});
+              {"page_structure", "written_at", "reason", "failed_call", "walk", "root", "address",
+               "cut", "elements"});
     const JsonValue* elements = m.Find("elements");
     if (!elements) Bad(*root, "a page structure needs \"elements\"");
     read(*root, Expect(*elements, Type::Array, "\"elements\""));
