@@ -401,16 +401,17 @@ void SimEdge::RetirePanel(int64_t at_us, const SimItem* leaving, bool for_good) 
     Changed(list->blinks_until);
   }
   if (leaving != nullptr && leaving->stays_findable && stays_ms > 0) {
-    auto old = std::make_shared<SimNode>(uia::kGroup, "", "");
-    for (auto& child : panel_->children) {
-      child->parent = old;
-      old->children.push_back(child);
-    }
-    panel_->children.clear();
-    const SimNodeRef holder = panel_->parent.lock();
+    // The old panel stays in place, whole, and the next one is made after it, as the page does.
+    const SimNodeRef old = panel_;
+    const SimNodeRef holder = old->parent.lock();
+    if (!holder) return;
+    panel_ = holder->Add(old->control_type, old->name, old->class_name, old->automation_id);
+    panel_->in_control_view = old->in_control_view;
+    panel_->born_at = at_us;
     auto& siblings = holder->children;
-    siblings.insert(std::find(siblings.begin(), siblings.end(), panel_), old);
-    old->parent = holder;
+    siblings.pop_back();
+    siblings.insert(std::find(siblings.begin(), siblings.end(), old) + 1, panel_);
+    Changed(at_us);
     old->KillAt(dies_at);
     Changed(dies_at);
     old_panels_.push_back(old);
