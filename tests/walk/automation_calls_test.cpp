@@ -36,7 +36,7 @@ TEST_P(AutomationCalls, StayWithinTheLooksAnItemNeeds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, AutomationCalls,
-                         ::testing::Values(CallsCase{"TestRun", false, 13},
+                         ::testing::Values(CallsCase{"TestRun", false, 12},
                                            CallsCase{"RealRun", true, 30}),
                          [](const auto& p) { return std::string(p.param.name); });
 
