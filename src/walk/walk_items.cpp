@@ -227,10 +227,12 @@ bool StillShowsJudged(WalkContext& w, AddressWatch& watch) {
   return AddressAgrees(w, watch);
 }
 
-// A page hidden behind its dialog is known by its address alone, and stands still there: a move
-// the page made after the last look that showed the judged panel, before its dialog came, still
-// owes its address change, which comes within the address's limit of that look. The address is
-// read until then; true when it named the judged item all along.
+// A page that shows no panel behind its dialog is known by its address alone, and stands still
+// there: a move the page made after the last look that showed the judged panel, before its dialog
+// came, still owes its address change, which comes within the address's limit of that look. A
+// page that hides nothing may instead be between two panels (the next item's comes late): the
+// panel it then shows tells the move too. The page is read until then; true when the address named
+// the judged item all along and no other item's panel came.
 bool AddressStaysOnJudged(WalkContext& w, AddressWatch& watch) {
   auto& ctx = w.uia;
   if (!AddressShowsJudged(w, watch)) return false;
@@ -242,7 +244,7 @@ bool AddressStaysOnJudged(WalkContext& w, AddressWatch& watch) {
       ctx.clock, *seen, limit, uia::TimeRemainsUnder, [&moved] { return moved; },
       [&] {
         uia::PauseAndPump(ctx, 25ms);
-        moved = !AddressShowsJudged(w, watch);
+        moved = ReadPanelShown(w) == PanelShown::Other || !AddressShowsJudged(w, watch);
         return true;
       });
   return !moved;

@@ -747,14 +747,14 @@ std::vector<simcmd::PressFaults> RecordedTiming() {
 TEST(RandomWalk, RunsThatOnceWentWrong) {
   for (const unsigned seed :
        {27234u, 37721u, 40935u, 58774u, 86803u, 86836u, 87717u, 92555u, 2047998u, 2049591u,
-        2059998u, 2098492u, 756971u, 771429u, 758144u, 7107572u, 11036350u}) {
+        2059998u, 2098492u, 756971u, 771429u, 758144u, 7107572u, 11036350u, 2074857u}) {
     Totals totals;
     RandomRun(seed, totals, nullptr).Run();
     EXPECT_EQ(totals.violations, 0) << "seed " << seed;
   }
   const std::vector<simcmd::PressFaults> timing = RecordedTiming();
   ASSERT_FALSE(timing.empty());
-  for (const unsigned seed : {782629u, 757618u, 12713u, 41664u}) {
+  for (const unsigned seed : {782629u, 757618u, 12713u, 41664u, 14867u, 92074u, 94430u}) {
     Totals totals;
     RandomRun(seed, totals, &timing).Run();
     EXPECT_EQ(totals.violations, 0) << "seed " << seed << " on the recorded page's timing";
