@@ -206,8 +206,18 @@ window=$(xdotool search --name 'zurivu vir Edavizavi' | head -1)
 click cmdTest
 wait_box >/dev/null
 answer 1
-xdotool windowfocus "$window" 2>/dev/null
-xdotool key alt+F4
+# Right after the confirmation box goes, the window may not take keys yet on a busy machine: Alt+F4
+# is sent again while neither a box nor the window's end follows it within 3 s, five times at most.
+for _ in 1 2 3 4 5; do
+  xdotool windowfocus "$window" 2>/dev/null
+  xdotool key alt+F4
+  shown=no
+  for _ in $(seq 1 15); do
+    { [ -n "$(probe box)" ] || ! probe running; } && { shown=yes; break; }
+    sleep 0.2
+  done
+  [ $shown == yes ] && break
+done
 check "the run is stopped first" "$(wait_box)" "中断|処理は中断されました。"
 answer 1
 closed=no
