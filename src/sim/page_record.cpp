@@ -19,11 +19,22 @@ void PageRecord::NoteTrashPress(TrashPress press) {
   trash_presses_.push_back(std::move(press));
 }
 
-void PageRecord::NoteJudging(const std::string& item, const std::string& address_item) {
-  judgings_.push_back({item, address_item,
-                       !address_item.empty() && address_item != item &&
-                           (LeftBeforeAddress(item) || LeftBeforeAddress(address_item))});
+void PageRecord::NoteJudging(const std::string& item, const std::string& address_item,
+                             bool adjacent) {
+  judgings_.push_back({item, address_item, adjacent, left_before_address_.size()});
   if (on_judging) on_judging(item);
+}
+
+bool PageRecord::UnderPassedAddress(const Judging& judging) const {
+  if (judging.address_item.empty() || judging.address_item == judging.item) return false;
+  return LeftBeforeAddress(judging.item) || LeftBeforeAddress(judging.address_item) ||
+         (judging.adjacent && judging.left_before_address > 0);
+}
+
+bool PageRecord::UnderPassedAddress(const std::string& item) const {
+  return std::any_of(judgings_.begin(), judgings_.end(), [&](const Judging& judging) {
+    return judging.item == item && UnderPassedAddress(judging);
+  });
 }
 
 void PageRecord::NoteLeftBeforeAddress(std::string item) {

@@ -2,6 +2,7 @@
 // judgings of its info lists, the items it left before their own address came.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -25,14 +26,14 @@ struct TrashPress {
 };
 
 // The walk's first look at an item's info list, as the page saw it: the item judged, and what
-// the page's own address named then (the item it names, or empty: another address or none).
-// `under_passed_address`: the address named another item, and one of the two had been left
-// before its own address came, after the page had left an item so by itself (the walk may then
-// read one item under the other's address: two moves seen as one change).
+// the page's own address named then (the item it names, or empty: another address or none);
+// whether the viewer goes from the one straight to the other, and how many items the page had
+// left before their own address came by then.
 struct Judging {
   std::string item;
   std::string address_item;
-  bool under_passed_address = false;
+  bool adjacent = false;
+  std::size_t left_before_address = 0;
 };
 
 class PageRecord {
@@ -40,12 +41,22 @@ class PageRecord {
   const std::vector<TrashPress>& trash_presses() const { return trash_presses_; }
   const std::vector<Judging>& judgings() const { return judgings_; }
   // The items the page left before their own address had come, that address being due within a
-  // second of the item's show (a sound page's): by itself, or by a press once it had done so by
-  // itself (only where each item has an address of its own).
+  // second of the item's show (a sound page's): by itself, by a press once it had done so by
+  // itself, or by a press of an item it had shown by itself (only where each item has an address
+  // of its own). An item left by itself before the tool first read the address is one too: for
+  // the tool its address never came.
   const std::vector<std::string>& left_before_address() const { return left_before_address_; }
   // The item whose info list had this runtime id (the second part of the element's id), or
   // empty.
   std::string ItemOfList(int32_t runtime_id) const;
+  // Whether the walk may have read the judged item under another item's address, the two moves
+  // seen as one change: the address named another item, and one of the two was left before its
+  // own address came (at any time of the run), or the address named the item right before or
+  // after the judged one once the page had left an item so (from then on the walk's count of
+  // the page's moves may be one off the page's).
+  bool UnderPassedAddress(const Judging& judging) const;
+  // ... any judging of the item.
+  bool UnderPassedAddress(const std::string& item) const;
 
   // Called when the walk first looks at an item's info list to judge it, with the item's id.
   std::function<void(const std::string&)> on_judging;
@@ -55,8 +66,9 @@ class PageRecord {
   // The page carried out a confirmed trash press.
   void NoteTrashPress(TrashPress press);
   // The walk first looked at the info list of `item` while the page's own address named
-  // `address_item` (empty: another address or none); then tells on_judging.
-  void NoteJudging(const std::string& item, const std::string& address_item);
+  // `address_item` (empty: another address or none), `adjacent` when the viewer goes from the
+  // one straight to the other; then tells on_judging.
+  void NoteJudging(const std::string& item, const std::string& address_item, bool adjacent = false);
   // The page left `item` before its own address came.
   void NoteLeftBeforeAddress(std::string item);
 

@@ -181,6 +181,7 @@ void SimEdge::BuildWindow(const std::string& title, bool with_viewer, SimNodeRef
   if (browser_.document_value) {
     document_out->value = [this] {
       last_address_read_ = AddressNow();
+      address_read_ = true;
       return last_address_read_;
     };
   }
@@ -248,6 +249,7 @@ void SimEdge::MakePrevButton(const SimNodeRef& node) {
   MakePageButton(prev_button, [this] {
     ++prev_presses;
     const int prev = PrevIndex(shown_);
+    leaving_by_itself_ = false;
     if (shown_ >= 0 && prev >= 0 && !leaving_)
       Show(prev, false, Now(), &items_[static_cast<std::size_t>(shown_)]);
   });
@@ -333,6 +335,7 @@ void SimEdge::PressNext(int64_t at_us, bool by_itself) {
   if (shown_ < 0 || leaving_ || NextIndex(shown_) < 0) return;
   const SimItem& item = items_[static_cast<std::size_t>(shown_)];
   NoteLeftBeforeAddress(at_us, by_itself);
+  leaving_by_itself_ = by_itself;
   if (item.leave_ms <= 0) {
     MoveOn(at_us);
     return;
@@ -345,16 +348,28 @@ void SimEdge::PressNext(int64_t at_us, bool by_itself) {
 
 void SimEdge::NoteLeftBeforeAddress(int64_t at_us, bool by_itself) {
   // Once the page has done so by itself, a press that leaves an item before its address came
-  // does too: the walk may have read that item under the address of the item before it.
-  if (shown_ < 0 || !(by_itself || passed_before_address_)) return;
+  // does too: the walk may have read that item under the address of the item before it. So does
+  // a press that leaves an item the page showed by itself: until the item's own address came,
+  // the address named the item passed.
+  if (shown_ < 0 || !(by_itself || passed_before_address_ || shown_by_itself_)) return;
   const SimItem& item = items_[static_cast<std::size_t>(shown_)];
   const std::string own = AddressOf(item);
   if (!edge::ItemKey(own) || ItemOfAddress(own).empty()) return;
+  // Left by itself before the tool first read the address: for the tool, the item's address
+  // never came.
+  if (by_itself && !address_read_) {
+    record_.NoteLeftBeforeAddress(item.id);
+    passed_before_address_ = true;
+    return;
+  }
   const std::vector<PageAddresses::Change>& changes = addresses_.changes();
   for (std::size_t i = show_addresses_from_; i < changes.size(); ++i) {
     if (changes[i].address != own) continue;
-    // It came in time, or later than a sound page's address comes.
-    if (changes[i].at_us <= at_us || changes[i].at_us - shown_at_us_ > kSoundAddressUs) return;
+    // It came in time (and stood long enough for a read at the walk's spacing to see it), or
+    // later than a sound page's address comes.
+    if (changes[i].at_us + kAddressSeenUs <= at_us ||
+        changes[i].at_us - shown_at_us_ > kSoundAddressUs)
+      return;
     record_.NoteLeftBeforeAddress(item.id);
     passed_before_address_ = true;
     return;
@@ -426,6 +441,8 @@ void SimEdge::Show(int index, bool moved, int64_t at_us, const SimItem* leaving)
   shown_ = index;
   ++show_count_;
   leaving_ = false;
+  shown_by_itself_ = leaving_by_itself_;
+  leaving_by_itself_ = false;
   int64_t born_at = at_us;
   if (leaving != nullptr) born_at += static_cast<int64_t>(leaving->gap_ms) * 1000;
   if (index >= 0) {
@@ -518,7 +535,7 @@ void SimEdge::HookInfoList(const SimNodeRef& list, const std::string& id) {
         browser_.document_value ? PageAddress() : std::nullopt;
     const bool names_item = address && edge::ItemKey(*address);
     const std::string address_item = names_item ? ItemOfAddress(address) : std::string();
-    record_.NoteJudging(id, address_item);
+    record_.NoteJudging(id, address_item, Adjacent(id, address_item));
   };
 }
 
@@ -628,6 +645,7 @@ void SimEdge::OnConfirm() {
   // The viewer moves on from the item only if it still shows it.
   if (dialog_item_ != shown_ || leaving_) return;
   NoteLeftBeforeAddress(now, false);
+  leaving_by_itself_ = false;
   if (item.leave_ms <= 0) {
     MoveOn(now);
     return;
@@ -705,6 +723,17 @@ bool SimEdge::PageShowsOnly(const std::string& id) const {
     if (item.id == id) return address == AddressOf(item);
   }
   return false;
+}
+
+bool SimEdge::Adjacent(const std::string& a, const std::string& b) const {
+  const auto at = [this](const std::string& id) {
+    return std::find_if(items_.begin(), items_.end(),
+                        [&id](const SimItem& item) { return item.id == id; });
+  };
+  auto first = at(a), second = at(b);
+  if (first == items_.end() || second == items_.end() || first == second) return false;
+  if (second < first) std::swap(first, second);
+  return std::none_of(first + 1, second, [](const SimItem& item) { return !item.in_trash; });
 }
 
 int SimEdge::NextIndex(int index) const {

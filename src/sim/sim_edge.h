@@ -198,6 +198,9 @@ class SimEdge {
   void BuildRows(const SimItem& item, const SimNodeRef& list);
   void AddRaw(const SimRow& row, const SimNodeRef& parent);
   void HookInfoList(const SimNodeRef& list, const std::string& id);
+  // Whether the viewer goes from one of the two items straight to the other: no item between them
+  // is left in the library.
+  bool Adjacent(const std::string& a, const std::string& b) const;
   int NextIndex(int index) const;
   int PrevIndex(int index) const;
   void OnTrash(const std::string& judged, const std::optional<std::string>& address);
@@ -221,8 +224,13 @@ class SimEdge {
   std::vector<std::string> trashed_;
   PageRecord record_;
   bool passed_before_address_ = false;  // the page left an item by itself before its address
+  bool leaving_by_itself_ = false;      // the move on due is the page's own
+  bool shown_by_itself_ = false;        // the item shown was shown by the page's own move
+  bool address_read_ = false;           // the tool has read the document's address
   int64_t shown_at_us_ = 0;             // when the item shown was shown
   static constexpr int64_t kSoundAddressUs = 1'000'000;  // a sound page's address comes by then
+  // An address that stands this long is seen by the walk, which reads it every 50 ms at most.
+  static constexpr int64_t kAddressSeenUs = 50'000;
   std::size_t show_addresses_from_ = 0;  // the address changes of the show under way begin here
   int shown_ = -1;
   int show_count_ = 0;

@@ -219,6 +219,7 @@ class RandomRun {
       for (const auto& box : world.window.boxes)
         dump += "box: " + box.title + " " + box.text + "\n";
       for (const auto& v : verdicts) dump += "verdict " + v + "\n";
+      dump += "what the walk saw, last events: " + run.Observed.Json("") + "\n";
       ADD_FAILURE() << dump;
     }
   }
@@ -758,6 +759,26 @@ TEST(RandomWalk, RunsThatOnceWentWrong) {
     Totals totals;
     RandomRun(seed, totals, &timing).Run();
     EXPECT_EQ(totals.violations, 0) << "seed " << seed << " on the recorded page's timing";
+  }
+}
+
+// Runs where the page passed an item whose own address never came for the walk, which then read
+// one item under the address of the one next to it: the page moved on by itself before the walk's
+// first read of the address; a press left an item that the page had shown by itself, before its
+// own address came; an address that stood for 10 ms, between two of the walk's reads. No look
+// tells these (two moves seen as one change): each is counted apart, none is a violation.
+TEST(RandomWalk, TwoMovesSeenAsOneAreCountedApart) {
+  const std::vector<simcmd::PressFaults> timing = RecordedTiming();
+  ASSERT_FALSE(timing.empty());
+  const struct {
+    unsigned seed;
+    bool recorded;
+  } runs[] = {{17042675u, false}, {17022410u, true}, {17045710u, true}, {17079623u, true}};
+  for (const auto& run : runs) {
+    Totals totals;
+    RandomRun(run.seed, totals, run.recorded ? &timing : nullptr).Run();
+    EXPECT_EQ(totals.violations, 0) << "seed " << run.seed;
+    EXPECT_EQ(totals.runs_two_moves_one_change, 1) << "seed " << run.seed;
   }
 }
 

@@ -78,9 +78,7 @@ class Checker {
   }
 
   bool UnderPassedAddress(const std::string& id) const {
-    return std::any_of(
-        edge_.record().judgings().begin(), edge_.record().judgings().end(),
-        [&id](const sim::Judging& j) { return j.item == id && j.under_passed_address; });
+    return edge_.record().UnderPassedAddress(id);
   }
 
   // The items trashed, the presses that trashed them, and the runs counted apart among them.
@@ -101,6 +99,8 @@ class Checker {
           UnderPassedAddress(press.judged)) {
         verdict_.apart.insert(CountedApart::TwoMovesOneChange);
         trashed_apart_.insert(press.trashed);
+        // The walk's row names the item it judged, which that press did not take.
+        judged_apart_.insert(press.judged);
       }
     }
     for (const std::string& id : edge_.trashed()) {
@@ -219,7 +219,8 @@ class Checker {
         // Every row that says the item went to the trash names an item that did.
         if (row.size() > 14 && row[14] == "削除実行" && row[9] != "x.jpg" && !page_showed_judged) {
           const auto by_file = file_ids.find(row[9]);
-          Expect(by_file != file_ids.end() && Contains(edge_.trashed(), by_file->second),
+          Expect(by_file != file_ids.end() && (Contains(edge_.trashed(), by_file->second) ||
+                                               judged_apart_.count(by_file->second) != 0),
                  ViolationKind::DeletedRowInLibrary,
                  "a 削除実行 row names an item still in the library: " + row[9]);
         }
@@ -242,6 +243,7 @@ class Checker {
   const std::vector<sim::SimItem>& items_;
   const std::vector<sim::ShownBox>& boxes_;
   std::set<std::string> trashed_apart_;
+  std::set<std::string> judged_apart_;  // judged items of presses counted apart as two moves
   RunVerdict verdict_;
 };
 

@@ -9,35 +9,46 @@ namespace {
 
 struct JudgingCase {
   const char* name;
-  std::vector<std::string> left_before_address;
+  std::vector<std::string> left_before;  // items left before their address came, before judging
   std::string item;
   std::string address_item;
+  bool adjacent;                        // the viewer goes from the one straight to the other
+  std::vector<std::string> left_after;  // ... and after it
   bool under_passed_address;
 };
 
 class PageRecordJudging : public testing::TestWithParam<JudgingCase> {};
 
-TEST_P(PageRecordJudging, CountsAnotherItemsAddressWhereOneOfTheTwoWasPassed) {
+TEST_P(PageRecordJudging, CountsAnotherItemsAddressWhereTheWalksCountMayBeOff) {
   const JudgingCase& c = GetParam();
   PageRecord record;
-  for (const std::string& item : c.left_before_address) record.NoteLeftBeforeAddress(item);
+  for (const std::string& item : c.left_before) record.NoteLeftBeforeAddress(item);
   std::vector<std::string> told;
   record.on_judging = [&told](const std::string& item) { told.push_back(item); };
-  record.NoteJudging(c.item, c.address_item);
+  record.NoteJudging(c.item, c.address_item, c.adjacent);
+  for (const std::string& item : c.left_after) record.NoteLeftBeforeAddress(item);
   ASSERT_EQ(record.judgings().size(), 1u);
   EXPECT_EQ(record.judgings()[0].item, c.item);
   EXPECT_EQ(record.judgings()[0].address_item, c.address_item);
-  EXPECT_EQ(record.judgings()[0].under_passed_address, c.under_passed_address);
+  EXPECT_EQ(record.UnderPassedAddress(record.judgings()[0]), c.under_passed_address);
+  EXPECT_EQ(record.UnderPassedAddress(c.item), c.under_passed_address);
   EXPECT_EQ(told, std::vector<std::string>{c.item});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PageRecordJudging,
-    testing::Values(JudgingCase{"OwnAddressOfAPassedItem", {"b"}, "b", "b", false},
-                    JudgingCase{"NoItemInTheAddress", {"b"}, "b", "", false},
-                    JudgingCase{"AnotherItemNeitherPassed", {"c"}, "b", "a", false},
-                    JudgingCase{"AnotherItemTheJudgedOnePassed", {"b"}, "b", "a", true},
-                    JudgingCase{"AnotherItemTheAddressedOnePassed", {"a"}, "b", "a", true}),
+    testing::Values(
+        JudgingCase{"OwnAddressOfAPassedItem", {"b"}, "b", "b", true, {}, false},
+        JudgingCase{"NoItemInTheAddress", {"b"}, "b", "", false, {}, false},
+        JudgingCase{"AnotherItemNeitherPassed", {"c"}, "b", "a", false, {}, false},
+        JudgingCase{"AnotherItemTheJudgedOnePassed", {"b"}, "b", "a", false, {}, true},
+        JudgingCase{"AnotherItemTheAddressedOnePassed", {"a"}, "b", "a", false, {}, true},
+        // The judged item is left before its address only after the judging.
+        JudgingCase{"TheJudgedOnePassedLater", {}, "b", "a", true, {"b"}, true},
+        // After an item was passed, the address names the item next to the judged one.
+        JudgingCase{"TheNextItemsAddressAfterAPass", {"a"}, "b", "c", true, {}, true},
+        JudgingCase{"AFarItemsAddressAfterAPass", {"a"}, "b", "d", false, {}, false},
+        JudgingCase{"TheNextItemsAddressBeforeAnyPass", {}, "b", "c", true, {"d"}, false}),
     [](const testing::TestParamInfo<JudgingCase>& param) { return std::string(param.param.name); });
 
 TEST(PageRecord, KeepsTheJudgingsInOrderAndTheItemOfEachList) {

@@ -57,14 +57,16 @@ TEST_F(SimAddress, FollowsTheViewerLateOrAhead) {
 }
 
 // The page notes the items it leaves before their own address came: one it leaves by itself,
-// and from then on one a press leaves so; a press alone, or an address beyond a second, notes
-// nothing.
+// and from then on one a press leaves so; one it showed by itself and a press leaves so; one it
+// leaves by itself before the tool first read the address. A press alone, or an address beyond a
+// second, notes nothing.
 struct LeftCase {
   const char* name;
   int moves_on_ms;    // b moves on by itself this long after it is shown (0: it does not)
   int address_ms;     // the address of each item after a comes this late
   int press_c_at_ms;  // c is left by a press at this moment
   std::vector<std::string> noted;
+  bool read_first = true;  // the tool reads the address before the first press
 };
 
 class LeftBeforeAddress : public SimAddress, public ::testing::WithParamInterface<LeftCase> {};
@@ -77,6 +79,7 @@ TEST_P(LeftBeforeAddress, IsNotedByThePage) {
                                      Photo("d", "2024年2月1日")};
   for (std::size_t i = 1; i < items.size(); ++i) items[i].address_ms = t.address_ms;
   Open(items);
+  if (t.read_first) (void)Address();
   Press(world.edge->next_button);  // at 0: b is shown
   if (t.moves_on_ms == 0) {
     At(100);
@@ -92,11 +95,15 @@ TEST_P(LeftBeforeAddress, IsNotedByThePage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, LeftBeforeAddress,
-    ::testing::Values(LeftCase{"ByItselfThenByAPress", 100, 300, 250, {"b", "c"}},
-                      LeftCase{"ByItselfThenAPressAfterTheAddress", 100, 300, 450, {"b"}},
-                      LeftCase{"ByAPressAlone", 0, 300, 250, {}},
-                      LeftCase{"ByItselfAfterTheAddress", 400, 300, 500, {}},
-                      LeftCase{"AddressBeyondASecond", 100, 1500, 250, {}}),
+    ::testing::Values(
+        LeftCase{"ByItselfThenByAPress", 100, 300, 250, {"b", "c"}},
+        LeftCase{"ByItselfThenAPressAfterTheAddress", 100, 300, 450, {"b"}},
+        LeftCase{"ByAPressAlone", 0, 300, 250, {}},
+        LeftCase{"ByItselfAfterTheAddress", 400, 300, 800, {}},
+        LeftCase{"ByItselfAfterTheAddressOntoOneLeftBeforeItsOwn", 400, 300, 500, {"c"}},
+        LeftCase{"AddressBeyondASecond", 100, 1500, 250, {}},
+        LeftCase{"ByAPressAloneBeforeTheFirstRead", 0, 300, 250, {}, false},
+        LeftCase{"ByItselfAfterTheAddressBeforeTheFirstRead", 400, 300, 800, {"b"}, false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SimAddress, DocumentWithoutValueGivesNone) {
