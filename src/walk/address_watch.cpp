@@ -15,9 +15,9 @@ std::optional<std::string> AddressWatch::Read(WalkContext& w) {
   const std::optional<std::string> address = uia::uiValueText(w.run.elm.elmDocument);
   w.run.Observed.Address(now, address);
   address_ = address;
-  if (whole_) whole_read_ = address;
-  const std::optional<std::string> key =
-      whole_ || !address ? std::nullopt : edge::ItemKey(*address);
+  const bool whole = w.run.Address == AddressMode::Whole;
+  if (whole) whole_read_ = address;
+  const std::optional<std::string> key = whole || !address ? std::nullopt : edge::ItemKey(*address);
   // A change is seen in the item key, or in the whole address where it names no item: an
   // address that goes from naming an item to naming none has changed too.
   const std::optional<std::string>& seen = key ? key : address;
@@ -45,15 +45,22 @@ std::optional<std::string> AddressWatch::Read(WalkContext& w) {
   return key;
 }
 
-void AddressWatch::Begin(const std::optional<std::string>& address) {
+void AddressWatch::Begin(WalkContext& w, const std::optional<std::string>& address) {
   address_ = address;
   const std::optional<std::string> key = address ? edge::ItemKey(*address) : std::nullopt;
   seen_ = key ? key : address;
+  // The page may have moved on by itself since the start-up checks first read the address.
+  w.run.Address = AddressMode::ItemKey;
+  if (Read(w)) return;
+  // One that names no item still changes as the page moves on, or it stays the same.
+  Take(w, address_ ? AddressMode::Whole : AddressMode::None, "");
 }
 
-void AddressWatch::TakeWholeAddress() {
-  if (whole_) return;
-  whole_ = true;
+void AddressWatch::Take(WalkContext& w, AddressMode mode, std::string_view why) {
+  if (w.run.Address == mode) return;
+  w.run.Address = mode;
+  if (!why.empty()) NoteTook(w, std::string(why));
+  if (mode != AddressMode::Whole) return;
   // Changes from here on are seen in the whole address, from the one read last.
   whole_read_ = address_;
   if (address_) seen_ = address_;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/clock.h"
@@ -21,15 +22,18 @@ class AddressWatch {
   // in the viewer at that moment belong to items it has left.
   std::optional<std::string> Read(WalkContext& w);
   // The address as first read, before the walk began (none: the document gave none): a change
-  // from it that no press owes is the page moving on by itself.
-  void Begin(const std::optional<std::string>& address);
+  // from it that no press owes is the page moving on by itself. Then reads it and takes the mode
+  // it tells: the item key when it names an item, the whole address when it names none, none
+  // when the document gives none.
+  void Begin(WalkContext& w, const std::optional<std::string>& address);
   // A read made at most every 50 ms: unless `now`, a look within 50 ms of the last read does
   // not read again. True when it read.
   bool Look(WalkContext& w, bool now);
-  // On a page whose address does not name the item shown, the whole address is watched instead:
-  // what the walk compares to tell the page moved on. The whole address read last, while on.
-  void TakeWholeAddress();
-  bool TakesWholeAddress() const { return whole_; }
+  // The one place the address mode changes (w.run.Address), with what the walk took the page for
+  // (noted in its observations unless empty). Once the whole address is watched, on a page whose
+  // address does not name the item shown, changes are seen in it from the one read last.
+  void Take(WalkContext& w, AddressMode mode, std::string_view why);
+  // The whole address read last, while it is watched.
   const std::optional<std::string>& WholeAddress() const { return whole_read_; }
   // The whole address as read last; none when the document gave none.
   const std::optional<std::string>& Address() const { return address_; }
@@ -83,7 +87,6 @@ class AddressWatch {
   bool TakeLeftLists(WalkContext& w);
 
   static constexpr std::chrono::milliseconds kSpacing{50};
-  bool whole_ = false;
   std::optional<std::string> address_;  // the whole address read last
   std::optional<std::string> whole_read_;
   // What a change is seen in, as read last: the item key, or the whole address where it names

@@ -10,6 +10,7 @@
 
 #include "uia/automation.h"
 #include "uia/snapshot.h"
+#include "walk/address_mode.h"
 #include "walk/item_info.h"
 #include "walk/judged_panel.h"
 #include "walk/run_settings.h"
@@ -44,9 +45,8 @@ struct RunState {
   ViewerElements elm;
   std::vector<ItemInfo> RunItems;
   JudgedPanel Judged;
-  // The page's address names the item shown, and the walk checks it before every deletion; off
-  // when the address gives no item key, or did not follow the viewer.
-  bool AddressChecks = false;
+  // How the page's address tells the item shown; switched only by AddressWatch::Take.
+  AddressMode Address = AddressMode::None;
   // Every confirmation dialog of the run was answered after the panel behind it was read as the
   // judged one; false once a page that hid its panel behind the dialog was checked by its address
   // alone there.

@@ -217,7 +217,8 @@ bool WholeAddressUnchanged(WalkContext& w, AddressWatch& watch) {
 // The address says the page shows the judged item: by its item key while the address is checked,
 // else by not having changed.
 bool AddressAgrees(WalkContext& w, AddressWatch& watch) {
-  return w.run.AddressChecks ? AddressShowsJudged(w, watch) : WholeAddressUnchanged(w, watch);
+  return w.run.Address == AddressMode::ItemKey ? AddressShowsJudged(w, watch)
+                                               : WholeAddressUnchanged(w, watch);
 }
 
 // True when the page, read now, still shows the panel that was judged, and its address names the
@@ -259,7 +260,7 @@ bool DialogIsForJudged(WalkContext& w, AddressWatch& watch) {
     case PanelShown::Judged:
       return AddressAgrees(w, watch);
     case PanelShown::Nothing:
-      if (!w.run.AddressChecks || !AddressStaysOnJudged(w, watch)) return false;
+      if (w.run.Address != AddressMode::ItemKey || !AddressStaysOnJudged(w, watch)) return false;
       w.run.DialogPanelCheck = false;
       return true;
     case PanelShown::Other:
@@ -495,7 +496,7 @@ Located Locate(WalkContext& w, bool& stepped, ShownBack* shown_back, AddressWatc
     ctx.clock.Sleep(200ms);
     if (shown_back) *shown_back = ReadShownBack(w);
     // The address read while stepped back takes in the step's first change as it comes.
-    if (watch && w.run.AddressChecks) (void)watch->Read(w);
+    if (watch && w.run.Address == AddressMode::ItemKey) (void)watch->Read(w);
     NotePress(w, "next");
     if (!uia::uiPress(ctx, elm.elmNextButton)) return Located::Failed;
     if (watch) watch->Pressed();
@@ -616,7 +617,8 @@ class NextItemWait {
     uia::PauseAndPump(ctx, 25ms);
     // An address watched whole is read as often in a real run: two changes read as one would
     // hide a move by itself.
-    const bool reads = w.run.AddressChecks || (watch.TakesWholeAddress() && !w.run.TestMode);
+    const bool reads = w.run.Address == AddressMode::ItemKey ||
+                       (w.run.Address == AddressMode::Whole && !w.run.TestMode);
     const bool looked = reads && watch.Look(w, false);
     if (waiting_on && uia::uiPollAlive(ctx, waiting_on, 0ms, 25ms)) return std::nullopt;
     if (reads && !looked) watch.Look(w, true);
@@ -664,11 +666,12 @@ class NextItemWait {
   std::optional<Moved> Decide(const uia::RuntimeId& id) {
     // The address read now may show that the page moved on by itself while the panel was
     // located: then the panel found is of an item left.
+    const bool checks = w.run.Address == AddressMode::ItemKey;
     std::optional<std::string> key;
-    if (w.run.AddressChecks) key = watch.Read(w);
+    if (checks) key = watch.Read(w);
     // A list of an item the page has since left by itself, or one that a step back showed: wait
     // for it to go.
-    if (w.run.AddressChecks && watch.Left(w, id)) return std::nullopt;
+    if (checks && watch.Left(w, id)) return std::nullopt;
     if (HasRuntimeId(seen.step_lists, id)) return std::nullopt;
     // Nor is a list that was in the viewer beside the one judged last: the next item's comes
     // after the press.
@@ -679,8 +682,7 @@ class NextItemWait {
     if (first_located.empty()) first_located = id;
     const bool moved_again =
         watch.SelfMoves() > self_moves_before || !uia::SameRuntimeId(id, first_located);
-    if (w.run.AddressChecks && moved_again && watch.Owed() == 0 &&
-        !uia::SameRuntimeId(id, owed_for)) {
+    if (checks && moved_again && watch.Owed() == 0 && !uia::SameRuntimeId(id, owed_for)) {
       owed_for = id;
       watch.ShownByItself();
     }
@@ -692,7 +694,7 @@ class NextItemWait {
         return std::nullopt;
       }
     }
-    if (w.run.AddressChecks) {
+    if (checks) {
       const WaitTime now = ctx.clock.WaitClock();
       if (!seen.step_unread) watch.PageActed(now);
       const bool settled = watch.Settled(now);
@@ -710,10 +712,9 @@ class NextItemWait {
         // item. One that did not change may yet: under a lagging tree a change of the address
         // alone comes only with an update that carries content, so the press's change stays
         // owed until it comes.
-        w.run.AddressChecks = false;
-        NoteTook(w, "the address does not name the item shown: watched whole from here");
         if (watch.Changes() == changes_before) watch.StillOwed();
-        watch.TakeWholeAddress();
+        watch.Take(w, AddressMode::Whole,
+                   "the address does not name the item shown: watched whole from here");
         key.reset();
       }
     }
@@ -838,13 +839,8 @@ class Walk {
     run_.RunItems.emplace_back();
     run_.Judged = {};
     run_.DialogPanelCheck = true;
-    // A page whose address names no item at the start is walked by its panels alone. The page
-    // may have moved on by itself since the start-up checks first read the address.
     run_.Observed.Begin(w_.uia.clock.WaitClock());
-    watch_.Begin(run_.FirstAddress);
-    run_.AddressChecks = watch_.Read(w_).has_value();
-    // One that names no item still changes as the page moves on, or it stays the same.
-    if (!run_.AddressChecks && watch_.Address()) watch_.TakeWholeAddress();
+    watch_.Begin(w_, run_.FirstAddress);
     return Next::GoOn;
   }
 
@@ -864,10 +860,10 @@ class Walk {
         if (!uia::SameRuntimeId(id, run_.Judged.list_id)) seen_.beside_judged.push_back(id);
       }
     }
-    if (run_.AddressChecks) {
+    if (run_.Address == AddressMode::ItemKey) {
       run_.Judged.key = JudgedKey();
       run_.Judged.address_moves = watch_.SelfMoves();
-    } else if (watch_.TakesWholeAddress()) {
+    } else if (run_.Address == AddressMode::Whole) {
       (void)watch_.Read(w_);
       run_.Judged.address = watch_.WholeAddress();
       run_.Judged.address_moves = watch_.SelfMoves();
@@ -1008,7 +1004,7 @@ class Walk {
       // The key of the item kept is its own unless the page moved on by itself meanwhile: a
       // change that came while the item was read, late, shows only in a read before the press.
       // (Only a deletion asks for that key: a test run deletes nothing.)
-      if (run_.AddressChecks && !run_.TestMode) (void)watch_.Read(w_);
+      if (run_.Address == AddressMode::ItemKey && !run_.TestMode) (void)watch_.Read(w_);
       // Nor is it when a change that a press of the walk's owed on the way to the item never
       // came: the address did not follow that press.
       seen_.kept_key_sure = watch_.SelfMoves() == run_.Judged.address_moves &&

@@ -691,8 +691,8 @@ void Soak(int default_runs, const std::vector<simcmd::PressFaults>* timing) {
       totals.runs_page_showed_judged, totals.runs_sound, totals.needless_stops);
   std::printf(
       "runs that judged an item twice or trashed another than the one judged, after the page had "
-      "moved on by itself from an item before its own address came, under that item's address "
-      "(two moves seen as one change, counted apart): %d\n",
+      "passed an item whose own address never came for the walk, under the address of the item "
+      "next to it (two moves seen as one change, counted apart): %d\n",
       totals.runs_two_moves_one_change);
   EXPECT_EQ(totals.violations, 0);
 }

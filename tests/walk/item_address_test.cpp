@@ -74,7 +74,7 @@ TEST_F(ItemAddress, PageThatMovedOnBehindAFindablePanelIsNotTrashed) {
   OpenOwn({Kept("first", "2024年6月1日"), target, Photo("next", "2024年4月1日")});
   RealRun();
   EXPECT_TRUE(edge().trashed().empty());
-  EXPECT_TRUE(run().AddressChecks);
+  EXPECT_EQ(run().Address, AddressMode::ItemKey);
   ExpectWithheldStop();
 }
 
@@ -112,7 +112,7 @@ struct AddressKind {
   const char* name;
   int address_ms;       // for every item after the first
   bool document_value;  // the document gives its address
-  bool address_checks;  // what the run ends with
+  AddressMode mode;     // what the run ends with
 };
 
 class AddressTiming : public ItemAddress, public ::testing::WithParamInterface<AddressKind> {
@@ -136,7 +136,7 @@ TEST_P(AddressTiming, SoundRunTrashesAndLogsTheSame) {
   EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"a", "c", "e"}));
   EXPECT_EQ(Titles(), (std::vector<std::string>{"危険削除条件アラート", "", "終了"}));
   EXPECT_EQ(run().ProcessedCount, 5);
-  EXPECT_EQ(run().AddressChecks, GetParam().address_checks);
+  EXPECT_EQ(run().Address, GetParam().mode);
   for (const auto& press : edge().record().trash_presses()) EXPECT_EQ(press.trashed, press.judged);
   const auto rows = RowsWithoutReadAt();
   ASSERT_EQ(rows.size(), 6u);
@@ -162,13 +162,14 @@ TEST_P(AddressTiming, SoundRunTrashesAndLogsTheSame) {
   EXPECT_EQ(rows, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, AddressTiming,
-                         ::testing::Values(AddressKind{"WithThePanel", 0, true, true},
-                                           AddressKind{"Lagging300ms", 300, true, true},
-                                           AddressKind{"Leading200ms", -200, true, true},
-                                           AddressKind{"LaggingTwoSeconds", 2000, true, false},
-                                           AddressKind{"NoValue", 0, false, false}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pages, AddressTiming,
+    ::testing::Values(AddressKind{"WithThePanel", 0, true, AddressMode::ItemKey},
+                      AddressKind{"Lagging300ms", 300, true, AddressMode::ItemKey},
+                      AddressKind{"Leading200ms", -200, true, AddressMode::ItemKey},
+                      AddressKind{"LaggingTwoSeconds", 2000, true, AddressMode::Whole},
+                      AddressKind{"NoValue", 0, false, AddressMode::None}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ItemAddress, AddressThatNamesNoItemLeavesTheAddressOut) {
   std::vector<sim::SimItem> items = {Photo("a", "2024年6月1日"), Kept("b", "2024年5月1日"),
@@ -176,7 +177,7 @@ TEST_F(ItemAddress, AddressThatNamesNoItemLeavesTheAddressOut) {
   for (auto& item : items) item.address = "https://photos.google.com/search/" + item.id;
   OpenOwn(items);
   RealRun();
-  EXPECT_FALSE(run().AddressChecks);
+  EXPECT_EQ(run().Address, AddressMode::Whole);
   EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"a", "c"}));
   EXPECT_TRUE(Shown("終了"));
 }
@@ -198,7 +199,7 @@ TEST_F(ItemAddress, AddressThatNamesAnItemOnlyAtTimesStillTellsAMove) {
     items[i].address = "https://photos.google.com/search/" + items[i].id;
   OpenOwn(items);
   RealRun();
-  EXPECT_FALSE(run().AddressChecks);
+  EXPECT_EQ(run().Address, AddressMode::Whole);
   EXPECT_TRUE(edge().trashed().empty());
   ExpectWithheldStop();
 }
@@ -212,7 +213,7 @@ TEST_F(ItemAddress, AlbumAndSharedAddressesNameTheirItems) {
   items[2].address_ms = 300;
   OpenOwn(items);
   RealRun();
-  EXPECT_TRUE(run().AddressChecks);
+  EXPECT_EQ(run().Address, AddressMode::ItemKey);
   EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"a", "c"}));
   ASSERT_EQ(edge().record().trash_presses().size(), 2u);
   EXPECT_EQ(edge().record().trash_presses()[1].address, items[2].address);

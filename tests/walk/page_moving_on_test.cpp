@@ -356,7 +356,7 @@ TEST_P(UnseenAddressChange, LaterMoveByItselfBehindAFindablePanelIsNotTrashed) {
         Own("n5", "2024年4月1日")},
        browser);
   ExpectOnlyJudgedTargetsTrashed();
-  EXPECT_FALSE(run().AddressChecks);  // n2's address was not seen to change in time
+  EXPECT_EQ(run().Address, AddressMode::Whole);  // n2's address was not seen to change in time
   if (c.target_moves_on) {
     EXPECT_TRUE(edge().trashed().empty());
     EXPECT_EQ(Titles(), (std::vector<std::string>{"", "削除エラー", "処理エラー"}));

@@ -508,7 +508,7 @@ TEST_F(PageTiming, DuplicateAtTheVeryEndIsJudgedWithAnAddress) {
   // The address names an item never judged: the item that reads like the one kept is judged too.
   EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"t"}));
   EXPECT_EQ(run().ProcessedCount, 3);
-  EXPECT_TRUE(run().AddressChecks);
+  EXPECT_EQ(run().Address, AddressMode::ItemKey);
   EXPECT_TRUE(Shown("終了"));
 }
 
@@ -522,7 +522,7 @@ TEST_F(PageTiming, DuplicateAtTheVeryEndCannotBeToldFromTheEndWithoutAnAddress) 
   // Ending there loses nothing: what reads like an item left alone is left alone.
   EXPECT_EQ(edge().trashed(), (std::vector<std::string>{"t"}));
   EXPECT_EQ(run().ProcessedCount, 2);
-  EXPECT_FALSE(run().AddressChecks);
+  EXPECT_EQ(run().Address, AddressMode::None);
   EXPECT_TRUE(Shown("終了"));
 }
 

@@ -29,8 +29,8 @@ std::string Report(sim::SimWindow& w, const RunState* run, const std::vector<std
   for (std::size_t i = 0; i < w.statuses.size(); ++i)
     r << (i ? ", " : "") << JsonQuote(w.statuses[i]);
   r << "],\n  \"processed\": " << (run ? run->ProcessedCount : 0)
-    << ",\n  \"targets\": " << (run ? run->TargetCount : 0)
-    << ",\n  \"address_checks\": " << (run && run->AddressChecks ? "true" : "false")
+    << ",\n  \"targets\": " << (run ? run->TargetCount : 0) << ",\n  \"address_checks\": "
+    << (run && run->Address == AddressMode::ItemKey ? "true" : "false")
     << ",\n  \"dialog_panel_check\": " << (!run || run->DialogPanelCheck ? "true" : "false")
     << ",\n  \"trashed\": [";
   for (std::size_t i = 0; i < trashed.size(); ++i) r << (i ? ", " : "") << JsonQuote(trashed[i]);
