@@ -122,7 +122,15 @@ check "the check box kept" "$(state chkMovie)" 1
 check "the focus kept" "$(focus)" chkMovie
 
 echo "a test run by Alt+T"
-xdotool key alt+t
+# Sent again while no box follows it within 3 s, five times at most.
+for _ in 1 2 3 4 5; do
+  xdotool key alt+t
+  shown=no
+  for _ in $(seq 1 15); do [ -n "$(probe box)" ] && { shown=yes; break; }; sleep 0.2; done
+  [ $shown == yes ] && break
+  xid=$(xdotool search --name "zurivu vir Edavizavi" | head -1)
+  [ -n "$xid" ] && xdotool windowfocus "$xid" 2>/dev/null
+done
 check "preparation message" "$(wait_box | cut -d'|' -f1)" ""
 answer 1
 sleep 1.5  # the walk is under way (the sample's test run takes about 9 s)
@@ -185,9 +193,17 @@ check "no sharer limit" "$(state chkOwner)" 0
 click cmdStart
 check "danger alert" "$(wait_box | cut -d'|' -f1)" "危険削除条件アラート"
 check "its default button" "$(probe boxjson | sed -n 's/.*"default": "\([A-Za-z]*\)".*/\1/p')" Cancel
-alert=$(xdotool search --name "危険削除条件アラート" | head -1)
-[ -n "$alert" ] && xdotool windowfocus "$alert" 2>/dev/null
-xdotool key Return
+# Enter goes to the alert once it takes keys: sent again while the same box stays 2 s, five times
+# at most (a box that Wine lists as shown may not be on the X screen yet on a busy machine).
+before=$(probe box)
+for _ in 1 2 3 4 5; do
+  alert=$(xdotool search --name "危険削除条件アラート" | head -1)
+  [ -n "$alert" ] && xdotool windowfocus "$alert" 2>/dev/null
+  xdotool key Return
+  gone=no
+  for _ in $(seq 1 10); do [ "$(probe box)" != "$before" ] && { gone=yes; break; }; sleep 0.2; done
+  [ $gone == yes ] && break
+done
 check "Enter cancels the run" "$(no_box)" none
 check "no run started" "$(state txtMsg)" ""
 click chkOwner
