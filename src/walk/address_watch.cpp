@@ -14,18 +14,30 @@ std::optional<std::string> AddressWatch::Read(WalkContext& w) {
   last_read_ = now;
   const std::optional<std::string> address = uia::uiValueText(w.run.elm.elmDocument);
   w.run.Observed.Address(now, address);
+  const AddressSeen seen = See(now, address, w.run.Address);
+  if (seen.moved_by_itself) {
+    // The lists in the viewer now are of items the page left.
+    NoteTook(w, "the page moved on by itself");
+    lists_unknown_ = !TakeLeftLists(w);
+  }
+  return seen.key;
+}
+
+AddressWatch::AddressSeen AddressWatch::See(WaitTime now, const std::optional<std::string>& address,
+                                            AddressMode mode) {
+  AddressSeen out;
   address_ = address;
-  const bool whole = w.run.Address == AddressMode::Whole;
+  const bool whole = mode == AddressMode::Whole;
   if (whole) whole_read_ = address;
-  const std::optional<std::string> key = whole || !address ? std::nullopt : edge::ItemKey(*address);
+  out.key = whole || !address ? std::nullopt : edge::ItemKey(*address);
   // A change is seen in the item key, or in the whole address where it names no item: an
   // address that goes from naming an item to naming none has changed too.
-  const std::optional<std::string>& seen = key ? key : address;
+  const std::optional<std::string>& seen = out.key ? out.key : address;
   // No address at all tells nothing of a move.
-  if (!seen || seen == seen_) return key;
+  if (!seen || seen == seen_) return out;
   const bool first = !seen_;
   seen_ = seen;
-  if (first) return key;
+  if (first) return out;
   ++changes_;
   DropOverdue(now);
   if (!owed_.empty()) {
@@ -36,13 +48,14 @@ std::optional<std::string> AddressWatch::Read(WalkContext& w) {
     late_ = false;
     // Both of a step's changes in: the step is back where it began.
     if (step_from_ && ++step_changes_ == 2) {
-      if (seen != step_from_) MovedByItself(w);
+      out.moved_by_itself = seen != step_from_;
       step_from_.reset();
     }
-    return key;
+  } else {
+    out.moved_by_itself = true;
   }
-  MovedByItself(w);
-  return key;
+  if (out.moved_by_itself) ++self_moves_;
+  return out;
 }
 
 void AddressWatch::Begin(WalkContext& w, const std::optional<std::string>& address) {
@@ -64,12 +77,6 @@ void AddressWatch::Take(WalkContext& w, AddressMode mode, std::string_view why) 
   // Changes from here on are seen in the whole address, from the one read last.
   whole_read_ = address_;
   if (address_) seen_ = address_;
-}
-
-void AddressWatch::MovedByItself(WalkContext& w) {
-  ++self_moves_;
-  NoteTook(w, "the page moved on by itself");
-  lists_unknown_ = !TakeLeftLists(w);
 }
 
 bool AddressWatch::TakeLeftLists(WalkContext& w) {

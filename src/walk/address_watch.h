@@ -21,6 +21,17 @@ class AddressWatch {
   // of the walk owes is that press's; any other is the page moving on by itself, and the info lists
   // in the viewer at that moment belong to items it has left.
   std::optional<std::string> Read(WalkContext& w);
+  // What one read of the address tells, the watch fed it: the item key read (as Read gives it),
+  // and whether the change it shows is one that no press owes, the page moving on by itself
+  // (counted in SelfMoves).
+  struct AddressSeen {
+    std::optional<std::string> key;
+    bool moved_by_itself = false;
+  };
+  // Takes in a read of the address made at `now` (none: the document gave none) while the
+  // address is taken as `mode` says. Read feeds every read of the page's address through it;
+  // it reads nothing of the page itself.
+  AddressSeen See(WaitTime now, const std::optional<std::string>& address, AddressMode mode);
   // The address as first read, before the walk began (none: the document gave none): a change
   // from it that no press owes is the page moving on by itself. Then reads it and takes the mode
   // it tells: the item key when it names an item, the whole address when it names none, none
@@ -80,8 +91,6 @@ class AddressWatch {
 
  private:
   void DropOverdue(WaitTime now);
-  // The page moved on by itself: the lists in the viewer now are of items it left.
-  void MovedByItself(WalkContext& w);
   // Takes the info lists of a look at the viewer now as ones of items left; false when the
   // viewer could not be read.
   bool TakeLeftLists(WalkContext& w);
