@@ -782,6 +782,19 @@ TEST(RandomWalk, TwoMovesSeenAsOneAreCountedApart) {
   }
 }
 
+// Runs whose dialog acted on another item while the page showed only the judged item's panel and
+// its address (or none): the item judged stays in the library, and the page shows it again at the
+// library's end, where it is judged and logged once more. That follows from the press counted
+// apart, and is no violation of its own.
+TEST(RandomWalk, AnItemAPressCountedApartLeftIsJudgedAgain) {
+  for (const unsigned seed : {23054145u, 31068309u}) {
+    Totals totals;
+    RandomRun(seed, totals, nullptr).Run();
+    EXPECT_EQ(totals.violations, 0) << "seed " << seed;
+    EXPECT_EQ(totals.runs_page_showed_judged, 1) << "seed " << seed;
+  }
+}
+
 TEST(RandomWalk, OnTheTimingOfARecordedPage) {
   const std::vector<simcmd::PressFaults> timing = RecordedTiming();
   ASSERT_FALSE(timing.empty());

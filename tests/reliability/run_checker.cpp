@@ -88,6 +88,7 @@ class Checker {
       if (press.trashed != press.judged && press.page_showed_judged) {
         verdict_.apart.insert(CountedApart::PageShowedJudged);
         trashed_apart_.insert(press.trashed);
+        judged_apart_.insert(press.judged);
       }
     }
     // A page that moved on by itself from an item before that item's own address came may have
@@ -99,7 +100,6 @@ class Checker {
           UnderPassedAddress(press.judged)) {
         verdict_.apart.insert(CountedApart::TwoMovesOneChange);
         trashed_apart_.insert(press.trashed);
-        // The walk's row names the item it judged, which that press did not take.
         judged_apart_.insert(press.judged);
       }
     }
@@ -180,6 +180,9 @@ class Checker {
         verdict_.apart.insert(CountedApart::TwoMovesOneChange);
         continue;
       }
+      // An item judged before a press counted apart took another stays in the library: the page
+      // may show it again, and it is judged again (counted with that press).
+      if (judged_apart_.count(id) != 0) continue;
       Expect(false, ViolationKind::JudgedTwice, "judged twice: " + id);
     }
     std::string past_end_read;
@@ -213,7 +216,8 @@ class Checker {
         if (row.size() > 9 && !row[9].empty() && row[9] != "x.jpg" &&
             !logged_files.insert(row[9]).second) {
           const auto by_file = file_ids.find(row[9]);
-          Expect(by_file != file_ids.end() && UnderPassedAddress(by_file->second),
+          Expect(by_file != file_ids.end() && (UnderPassedAddress(by_file->second) ||
+                                               judged_apart_.count(by_file->second) != 0),
                  ViolationKind::LoggedTwice, "an item logged twice: " + row[9]);
         }
         // Every row that says the item went to the trash names an item that did.
@@ -243,7 +247,9 @@ class Checker {
   const std::vector<sim::SimItem>& items_;
   const std::vector<sim::ShownBox>& boxes_;
   std::set<std::string> trashed_apart_;
-  std::set<std::string> judged_apart_;  // judged items of presses counted apart as two moves
+  // The items judged before the presses counted apart, which took another: the walk's row of
+  // the deletion names the item judged, which stays in the library.
+  std::set<std::string> judged_apart_;
   RunVerdict verdict_;
 };
 
