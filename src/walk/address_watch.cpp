@@ -104,6 +104,12 @@ void AddressWatch::Pressed() {
   owed_.emplace_back(std::nullopt);
 }
 
+void AddressWatch::SteppedBackUnseen() {
+  if (owed_.size() < 2) return;
+  owed_.pop_front();  // the press to the item after the one judged, made before the others owed
+  owed_.pop_back();   // the step's press back, made last
+}
+
 void AddressWatch::PageActed(WaitTime now) {
   for (auto& due : owed_) {
     if (!due) due = now + kOwedFor;

@@ -59,6 +59,10 @@ class AddressWatch {
   // shown now, so once both of its changes have come the address names that item again, and any
   // other means the page moved on by itself meanwhile. Known only when no change is owed now.
   void StepBegins(WaitTime now);
+  // Stepped back, the address names the item judged last, as it did before the walk's press to
+  // the item after it, with no change read since: the page took that press and the step's first,
+  // whose changes cancel out between two reads. Neither is owed any longer.
+  void SteppedBackUnseen();
   // The changes of the last step back and forth did not all come in time: the address did not
   // follow the step, so it does not tell what the step showed.
   bool StepUnseen() const { return step_unseen_; }

@@ -496,7 +496,12 @@ Located Locate(WalkContext& w, bool& stepped, ShownBack* shown_back, AddressWatc
     ctx.clock.Sleep(200ms);
     if (shown_back) *shown_back = ReadShownBack(w);
     // The address read while stepped back takes in the step's first change as it comes.
-    if (watch && w.run.Address == AddressMode::ItemKey) (void)watch->Read(w);
+    if (watch && w.run.Address == AddressMode::ItemKey) {
+      const int changes = watch->Changes();
+      const std::optional<std::string> key = watch->Read(w);
+      if (changes == watch->Changes() && key && *key == w.run.Judged.key)
+        watch->SteppedBackUnseen();
+    }
     NotePress(w, "next");
     if (!uia::uiPress(ctx, elm.elmNextButton)) return Located::Failed;
     if (watch) watch->Pressed();

@@ -744,7 +744,9 @@ std::vector<simcmd::PressFaults> RecordedTiming() {
 // the address's use for the item shown, and the page later moved on by itself; three judged an
 // item twice: two that the page showed by itself while its address lagged, one whose panel
 // stayed in the viewer beside the one judged, and one kept under a key that the address had
-// taken without following the walk's presses, shown again at the library's end.
+// taken without following the walk's presses, shown again at the library's end; and one trashed
+// the item after the one judged when a step back and forth began before the walk had read the
+// change its press owed, which the step's first change then took back unseen.
 TEST(RandomWalk, RunsThatOnceWentWrong) {
   for (const unsigned seed :
        {27234u, 37721u, 40935u, 58774u, 86803u, 86836u, 87717u, 92555u, 2047998u, 2049591u,
@@ -755,7 +757,8 @@ TEST(RandomWalk, RunsThatOnceWentWrong) {
   }
   const std::vector<simcmd::PressFaults> timing = RecordedTiming();
   ASSERT_FALSE(timing.empty());
-  for (const unsigned seed : {782629u, 757618u, 12713u, 41664u, 14867u, 92074u, 94430u}) {
+  for (const unsigned seed :
+       {782629u, 757618u, 12713u, 41664u, 14867u, 92074u, 94430u, 23029270u}) {
     Totals totals;
     RandomRun(seed, totals, &timing).Run();
     EXPECT_EQ(totals.violations, 0) << "seed " << seed << " on the recorded page's timing";

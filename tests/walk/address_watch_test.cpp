@@ -17,7 +17,7 @@ constexpr const char* kNone = "";  // the document gives no address
 
 // One event of the walk's, at a moment in ms.
 struct Step {
-  enum What { Read, Press, Acted, StillOwed, StepBegins } what;
+  enum What { Read, Press, Acted, StillOwed, StepBegins, SteppedBackUnseen } what;
   int ms = 0;
   const char* address = kNone;  // for a read
   bool moved = false;           // for a read: whether it shows a move by itself
@@ -67,6 +67,9 @@ TEST_P(AddressWatchFed, TellsTheChangesThePressesOweFromMovesByItself) {
         break;
       case Step::StepBegins:
         watch.StepBegins(when(step.ms));
+        break;
+      case Step::SteppedBackUnseen:
+        watch.SteppedBackUnseen();
         break;
     }
   }
@@ -136,6 +139,25 @@ INSTANTIATE_TEST_SUITE_P(
              ReadAt(30, kB), At(Step::Press, 230), At(Step::Acted, 240), ReadAt(250, kC, true)},
             1,
             0},
+        // The next press's change came unread, and the step's first took it back: read stepped
+        // back, the address names the item judged as before. Both are settled, and after the
+        // step's second change another is a move by itself.
+        WatchCase{
+            "AStepBackThatCancelsTheChangeBeforeIt",
+            AddressMode::ItemKey,
+            {ReadAt(0, kA), At(Step::Press, 10), At(Step::StepBegins, 1100), At(Step::Press, 1100),
+             ReadAt(1300, kA), At(Step::SteppedBackUnseen, 1300), At(Step::Press, 1300),
+             At(Step::Acted, 1400), ReadAt(1500, kB), ReadAt(1900, kC, true)},
+            1,
+            0},
+        // Without it, the change after the step's passes for one of those owed.
+        WatchCase{"AStepBackThatCancelsUnsettled",
+                  AddressMode::ItemKey,
+                  {ReadAt(0, kA), At(Step::Press, 10), At(Step::StepBegins, 1100),
+                   At(Step::Press, 1100), ReadAt(1300, kA), At(Step::Press, 1300),
+                   At(Step::Acted, 1400), ReadAt(1500, kB), ReadAt(1900, kC)},
+                  0,
+                  1},
         // No address at all tells nothing of a move, and the one before it stands.
         WatchCase{"NoAddressTellsNothing",
                   AddressMode::ItemKey,
