@@ -20,20 +20,28 @@ void PageRecord::NoteTrashPress(TrashPress press) {
 }
 
 void PageRecord::NoteJudging(const std::string& item, const std::string& address_item,
-                             bool adjacent) {
-  judgings_.push_back({item, address_item, adjacent, left_before_address_.size()});
+                             bool adjacent, bool passed_beside) {
+  judgings_.push_back({item, address_item, adjacent, passed_beside});
   if (on_judging) on_judging(item);
 }
 
 bool PageRecord::UnderPassedAddress(const Judging& judging) const {
   if (judging.address_item.empty() || judging.address_item == judging.item) return false;
   return LeftBeforeAddress(judging.item) || LeftBeforeAddress(judging.address_item) ||
-         (judging.adjacent && judging.left_before_address > 0);
+         (judging.adjacent && judging.passed_beside);
 }
 
 bool PageRecord::UnderPassedAddress(const std::string& item) const {
   return std::any_of(judgings_.begin(), judgings_.end(), [&](const Judging& judging) {
     return judging.item == item && UnderPassedAddress(judging);
+  });
+}
+
+bool PageRecord::UnderPassedAddress(const std::string& item,
+                                    const std::string& address_item) const {
+  return std::any_of(judgings_.begin(), judgings_.end(), [&](const Judging& judging) {
+    return judging.item == item && judging.address_item == address_item &&
+           UnderPassedAddress(judging);
   });
 }
 

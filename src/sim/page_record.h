@@ -27,13 +27,13 @@ struct TrashPress {
 
 // The walk's first look at an item's info list, as the page saw it: the item judged, and what
 // the page's own address named then (the item it names, or empty: another address or none);
-// whether the viewer goes from the one straight to the other, and how many items the page had
-// left before their own address came by then.
+// whether the viewer goes from the one straight to the other, and whether the page had by then
+// left the item judged, or the one right before or after it, before its own address came.
 struct Judging {
   std::string item;
   std::string address_item;
   bool adjacent = false;
-  std::size_t left_before_address = 0;
+  bool passed_beside = false;
 };
 
 class PageRecord {
@@ -52,11 +52,12 @@ class PageRecord {
   // Whether the walk may have read the judged item under another item's address, the two moves
   // seen as one change: the address named another item, and one of the two was left before its
   // own address came (at any time of the run), or the address named the item right before or
-  // after the judged one once the page had left an item so (from then on the walk's count of
-  // the page's moves may be one off the page's).
+  // after the judged one once the page had left it, or an item beside it, so (from then on the
+  // walk's count of the page's moves may be one off the page's).
   bool UnderPassedAddress(const Judging& judging) const;
-  // ... any judging of the item.
+  // ... any judging of the item; with `address_item`, one under that item's address.
   bool UnderPassedAddress(const std::string& item) const;
+  bool UnderPassedAddress(const std::string& item, const std::string& address_item) const;
 
   // Called when the walk first looks at an item's info list to judge it, with the item's id.
   std::function<void(const std::string&)> on_judging;
@@ -67,8 +68,9 @@ class PageRecord {
   void NoteTrashPress(TrashPress press);
   // The walk first looked at the info list of `item` while the page's own address named
   // `address_item` (empty: another address or none), `adjacent` when the viewer goes from the
-  // one straight to the other; then tells on_judging.
-  void NoteJudging(const std::string& item, const std::string& address_item, bool adjacent = false);
+  // one straight to the other, `passed_beside` as in Judging; then tells on_judging.
+  void NoteJudging(const std::string& item, const std::string& address_item, bool adjacent = false,
+                   bool passed_beside = false);
   // The page left `item` before its own address came.
   void NoteLeftBeforeAddress(std::string item);
 

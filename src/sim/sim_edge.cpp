@@ -182,6 +182,8 @@ void SimEdge::BuildWindow(const std::string& title, bool with_viewer, SimNodeRef
     document_out->value = [this] {
       last_address_read_ = AddressNow();
       address_read_ = true;
+      if (shown_ >= 0 && last_address_read_ == AddressOf(items_[static_cast<std::size_t>(shown_)]))
+        own_address_read_ = true;
       return last_address_read_;
     };
   }
@@ -249,9 +251,10 @@ void SimEdge::MakePrevButton(const SimNodeRef& node) {
   MakePageButton(prev_button, [this] {
     ++prev_presses;
     const int prev = PrevIndex(shown_);
-    leaving_by_itself_ = false;
-    if (shown_ >= 0 && prev >= 0 && !leaving_)
+    if (shown_ >= 0 && prev >= 0 && !leaving_) {
+      leaving_by_itself_ = false;
       Show(prev, false, Now(), &items_[static_cast<std::size_t>(shown_)]);
+    }
   });
 }
 
@@ -365,9 +368,9 @@ void SimEdge::NoteLeftBeforeAddress(int64_t at_us, bool by_itself) {
   const std::vector<PageAddresses::Change>& changes = addresses_.changes();
   for (std::size_t i = show_addresses_from_; i < changes.size(); ++i) {
     if (changes[i].address != own) continue;
-    // It came in time (and stood long enough for a read at the walk's spacing to see it), or
-    // later than a sound page's address comes.
-    if (changes[i].at_us + kAddressSeenUs <= at_us ||
+    // It came in time: it stood long enough for a read at the walk's spacing to see it, or the
+    // tool read it; or it came later than a sound page's address comes.
+    if (changes[i].at_us + kAddressSeenUs <= at_us || own_address_read_ ||
         changes[i].at_us - shown_at_us_ > kSoundAddressUs)
       return;
     record_.NoteLeftBeforeAddress(item.id);
@@ -460,6 +463,7 @@ void SimEdge::Show(int index, bool moved, int64_t at_us, const SimItem* leaving)
     planned_address_ = -1;
     show_addresses_from_ = changes.size() - (set_ahead ? 1 : 0);
     shown_at_us_ = at_us;
+    own_address_read_ = false;
     if (!set_ahead) {
       const int64_t after_us =
           show_count_ == 1 ? 0 : static_cast<int64_t>(std::max(item.address_ms, 0)) * 1000;
@@ -535,7 +539,7 @@ void SimEdge::HookInfoList(const SimNodeRef& list, const std::string& id) {
         browser_.document_value ? PageAddress() : std::nullopt;
     const bool names_item = address && edge::ItemKey(*address);
     const std::string address_item = names_item ? ItemOfAddress(address) : std::string();
-    record_.NoteJudging(id, address_item, Adjacent(id, address_item));
+    record_.NoteJudging(id, address_item, Adjacent(id, address_item), PassedBeside(id));
   };
 }
 
@@ -723,6 +727,12 @@ bool SimEdge::PageShowsOnly(const std::string& id) const {
     if (item.id == id) return address == AddressOf(item);
   }
   return false;
+}
+
+bool SimEdge::PassedBeside(const std::string& id) const {
+  const std::vector<std::string>& passed = record_.left_before_address();
+  return std::any_of(passed.begin(), passed.end(),
+                     [&](const std::string& item) { return item == id || Adjacent(item, id); });
 }
 
 bool SimEdge::Adjacent(const std::string& a, const std::string& b) const {

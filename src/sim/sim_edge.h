@@ -201,6 +201,9 @@ class SimEdge {
   // Whether the viewer goes from one of the two items straight to the other: no item between them
   // is left in the library.
   bool Adjacent(const std::string& a, const std::string& b) const;
+  // Whether the page has passed, before its own address came, the item `id` or the one right
+  // before or after it.
+  bool PassedBeside(const std::string& id) const;
   int NextIndex(int index) const;
   int PrevIndex(int index) const;
   void OnTrash(const std::string& judged, const std::optional<std::string>& address);
@@ -227,6 +230,7 @@ class SimEdge {
   bool leaving_by_itself_ = false;      // the move on due is the page's own
   bool shown_by_itself_ = false;        // the item shown was shown by the page's own move
   bool address_read_ = false;           // the tool has read the document's address
+  bool own_address_read_ = false;       // ... and the item shown's own, while it was shown
   int64_t shown_at_us_ = 0;             // when the item shown was shown
   static constexpr int64_t kSoundAddressUs = 1'000'000;  // a sound page's address comes by then
   // An address that stands this long is seen by the walk, which reads it every 50 ms at most.

@@ -63,7 +63,7 @@ void AddressWatch::Begin(WalkContext& w, const std::optional<std::string>& addre
   const std::optional<std::string> key = address ? edge::ItemKey(*address) : std::nullopt;
   seen_ = key ? key : address;
   // The page may have moved on by itself since the start-up checks first read the address.
-  w.run.Address = AddressMode::ItemKey;
+  Take(w, AddressMode::ItemKey, "");
   if (Read(w)) return;
   // One that names no item still changes as the page moves on, or it stays the same.
   Take(w, address_ ? AddressMode::Whole : AddressMode::None, "");

@@ -10,6 +10,7 @@
 
 #include "common/clock.h"
 #include "uia/automation.h"
+#include "walk/address_mode.h"
 #include "walk/walk_context.h"
 
 namespace trel {

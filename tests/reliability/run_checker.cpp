@@ -96,8 +96,9 @@ class Checker {
     // change, which the walk cannot tell (counted apart, by what the page itself showed when the
     // item was judged).
     for (const sim::TrashPress& press : edge_.record().trash_presses()) {
+      // The press took the item whose address the walk read the judged panel under.
       if (press.trashed != press.judged && trashed_apart_.count(press.trashed) == 0 &&
-          UnderPassedAddress(press.judged)) {
+          edge_.record().UnderPassedAddress(press.judged, press.trashed)) {
         verdict_.apart.insert(CountedApart::TwoMovesOneChange);
         trashed_apart_.insert(press.trashed);
         judged_apart_.insert(press.judged);

@@ -13,7 +13,8 @@ struct JudgingCase {
   std::string item;
   std::string address_item;
   bool adjacent;                        // the viewer goes from the one straight to the other
-  std::vector<std::string> left_after;  // ... and after it
+  bool passed_beside;                   // an item passed so was the judged one or beside it
+  std::vector<std::string> left_after;  // items left so after the judging
   bool under_passed_address;
 };
 
@@ -25,30 +26,34 @@ TEST_P(PageRecordJudging, CountsAnotherItemsAddressWhereTheWalksCountMayBeOff) {
   for (const std::string& item : c.left_before) record.NoteLeftBeforeAddress(item);
   std::vector<std::string> told;
   record.on_judging = [&told](const std::string& item) { told.push_back(item); };
-  record.NoteJudging(c.item, c.address_item, c.adjacent);
+  record.NoteJudging(c.item, c.address_item, c.adjacent, c.passed_beside);
   for (const std::string& item : c.left_after) record.NoteLeftBeforeAddress(item);
   ASSERT_EQ(record.judgings().size(), 1u);
   EXPECT_EQ(record.judgings()[0].item, c.item);
   EXPECT_EQ(record.judgings()[0].address_item, c.address_item);
   EXPECT_EQ(record.UnderPassedAddress(record.judgings()[0]), c.under_passed_address);
   EXPECT_EQ(record.UnderPassedAddress(c.item), c.under_passed_address);
+  // Counted for a press only when it took the item whose address the panel was read under.
+  EXPECT_EQ(record.UnderPassedAddress(c.item, c.address_item), c.under_passed_address);
+  EXPECT_FALSE(record.UnderPassedAddress(c.item, "elsewhere"));
   EXPECT_EQ(told, std::vector<std::string>{c.item});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PageRecordJudging,
     testing::Values(
-        JudgingCase{"OwnAddressOfAPassedItem", {"b"}, "b", "b", true, {}, false},
-        JudgingCase{"NoItemInTheAddress", {"b"}, "b", "", false, {}, false},
-        JudgingCase{"AnotherItemNeitherPassed", {"c"}, "b", "a", false, {}, false},
-        JudgingCase{"AnotherItemTheJudgedOnePassed", {"b"}, "b", "a", false, {}, true},
-        JudgingCase{"AnotherItemTheAddressedOnePassed", {"a"}, "b", "a", false, {}, true},
+        JudgingCase{"OwnAddressOfAPassedItem", {"b"}, "b", "b", true, true, {}, false},
+        JudgingCase{"NoItemInTheAddress", {"b"}, "b", "", false, true, {}, false},
+        JudgingCase{"AnotherItemNeitherPassed", {"c"}, "b", "a", false, false, {}, false},
+        JudgingCase{"AnotherItemTheJudgedOnePassed", {"b"}, "b", "a", false, true, {}, true},
+        JudgingCase{"AnotherItemTheAddressedOnePassed", {"a"}, "b", "a", false, true, {}, true},
         // The judged item is left before its address only after the judging.
-        JudgingCase{"TheJudgedOnePassedLater", {}, "b", "a", true, {"b"}, true},
-        // After an item was passed, the address names the item next to the judged one.
-        JudgingCase{"TheNextItemsAddressAfterAPass", {"a"}, "b", "c", true, {}, true},
-        JudgingCase{"AFarItemsAddressAfterAPass", {"a"}, "b", "d", false, {}, false},
-        JudgingCase{"TheNextItemsAddressBeforeAnyPass", {}, "b", "c", true, {"d"}, false}),
+        JudgingCase{"TheJudgedOnePassedLater", {}, "b", "a", true, false, {"b"}, true},
+        // The item before the judged one was passed; the address names the one after it.
+        JudgingCase{"TheNextItemsAddressBesideAPass", {"a"}, "b", "c", true, true, {}, true},
+        // A pass far from the judged item does not make the next item's address a passed one.
+        JudgingCase{"TheNextItemsAddressAfterAFarPass", {"x"}, "b", "c", true, false, {}, false},
+        JudgingCase{"AFarItemsAddressAfterAPass", {"a"}, "b", "d", false, true, {}, false}),
     [](const testing::TestParamInfo<JudgingCase>& param) { return std::string(param.param.name); });
 
 TEST(PageRecord, KeepsTheJudgingsInOrderAndTheItemOfEachList) {

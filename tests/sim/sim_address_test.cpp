@@ -67,6 +67,7 @@ struct LeftCase {
   int press_c_at_ms;  // c is left by a press at this moment
   std::vector<std::string> noted;
   bool read_first = true;  // the tool reads the address before the first press
+  int read_at_ms = 0;      // the tool reads it at this moment too (0: not)
 };
 
 class LeftBeforeAddress : public SimAddress, public ::testing::WithParamInterface<LeftCase> {};
@@ -85,6 +86,10 @@ TEST_P(LeftBeforeAddress, IsNotedByThePage) {
     At(100);
     Press(world.edge->next_button);
   }
+  if (t.read_at_ms > 0) {
+    At(t.read_at_ms);
+    (void)Address();
+  }
   At(t.press_c_at_ms);
   ASSERT_EQ(world.edge->shown_id(), "c");
   Press(world.edge->next_button);
@@ -102,6 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
         LeftCase{"ByItselfAfterTheAddress", 400, 300, 800, {}},
         LeftCase{"ByItselfAfterTheAddressOntoOneLeftBeforeItsOwn", 400, 300, 500, {"c"}},
         LeftCase{"AddressBeyondASecond", 100, 1500, 250, {}},
+        // c's address came at 400 and stood 20 ms: unseen at the walk's spacing, unless the tool
+        // read it.
+        LeftCase{"ByItselfThenAPressRightAfterTheAddress", 100, 300, 420, {"b", "c"}},
+        LeftCase{"ByItselfThenAPressRightAfterTheAddressRead", 100, 300, 420, {"b"}, true, 410},
         LeftCase{"ByAPressAloneBeforeTheFirstRead", 0, 300, 250, {}, false},
         LeftCase{"ByItselfAfterTheAddressBeforeTheFirstRead", 400, 300, 800, {"b"}, false}),
     [](const auto& p) { return std::string(p.param.name); });
