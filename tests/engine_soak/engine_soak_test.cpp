@@ -82,8 +82,10 @@ class EngineRandomRun {
     auto engine = engine::StartChromiumEngine(
         scenario_, page::PageIds{}, TRELBICK_SOURCE_DIR "/tools/engine/page_server.py", err);
     ASSERT_TRUE(engine) << err.str();
+    // A folder of this process's own: another soak on the same machine may run the same seed.
     const std::string docs =
-        (std::filesystem::temp_directory_path() / ("trelbick-engine-soak-" + std::to_string(seed_)))
+        (std::filesystem::temp_directory_path() /
+         ("trelbick-engine-soak-" + std::to_string(getpid()) + "-" + std::to_string(seed_)))
             .string();
     std::filesystem::remove_all(docs);
     std::filesystem::create_directories(docs);
