@@ -26,6 +26,8 @@ SimEdge::SimEdge(SimTree& tree, SimBrowser browser, std::vector<SimItem> items)
   }
   if (!browser_.photos_window) return;
   panel_open_ = browser_.info_panel_open;
+  tree_.changes_told_late_us = static_cast<int64_t>(browser_.events_late_ms) * 1000;
+  tree_.changes_lost_every = browser_.events_lost_every;
   if (browser_.tree_update_ms > 0)
     updates_ =
         std::make_unique<SimTreeUpdates>(tree_, browser_.tree_update_ms, browser_.press_update_ms);

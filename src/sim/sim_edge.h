@@ -98,6 +98,10 @@ struct SimBrowser {
   // address goes with every update and sends none itself. 0: the tree is the page as it is.
   int tree_update_ms = 0;
   int press_update_ms = 30;
+  // The browser tells of a change in the tree this long after it shows there (the platform's
+  // change events), and loses one change in every `events_lost_every` (0: none).
+  int events_late_ms = 0;
+  int events_lost_every = 0;
 };
 
 class SimEdge {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "sim/sim_change_watch.h"
 #include "uia/snapshot.h"
 
 namespace trel::sim {
@@ -281,6 +282,14 @@ class SimAutomation final : public uia::Automation {
       hook();
     }
     return {uia::kOk, snapshot};
+  }
+  // The browser tells of changes within the subtree as they show in the tree.
+  Result<uia::ChangeWatchRef> WatchChanges(const ElementRef& root) override {
+    tree_.Touch();
+    auto* sim = dynamic_cast<SimElement*>(root.get());
+    if (sim == nullptr) return {uia::kEInvalidArg, nullptr};
+    if (!tree_.tells_changes) return {uia::kOk, nullptr};
+    return {uia::kOk, WatchSimChanges(tree_, sim->node())};
   }
 
  private:

@@ -139,6 +139,14 @@ class SimTree {
 
   // Takes one scripted find failure, or kOk.
   uia::Status TakeFindFault();
+  bool FindFaultPending() const { return find_faults_left_ > 0; }
+  // The browser tells of the changes within a watched subtree (sim_change_watch.h); false: it
+  // tells of none, and every look is taken anew. It tells of each change this long after the
+  // tree shows it (a platform's events come on a thread of their own, after the change), and
+  // loses one change in every `changes_lost_every` (0: none).
+  bool tells_changes = true;
+  int64_t changes_told_late_us = 0;
+  int changes_lost_every = 0;
 
   // Called before every call into the tree, so that a page can carry out what was due by now.
   std::function<void()> on_access;

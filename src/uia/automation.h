@@ -131,6 +131,17 @@ class TreeWalker {
 };
 using TreeWalkerRef = std::shared_ptr<TreeWalker>;
 
+// The changes within an element's subtree that the platform tells of as they happen (its
+// structure, and the properties a look reads), counted in the tool's own process: reading the
+// count makes no call. Watching stops with the object.
+class ChangeWatch {
+ public:
+  virtual ~ChangeWatch() = default;
+  // How many changes have been told of since the watch began.
+  virtual uint64_t Changes() = 0;
+};
+using ChangeWatchRef = std::shared_ptr<ChangeWatch>;
+
 // The automation object.
 class Automation {
  public:
@@ -153,6 +164,9 @@ class Automation {
   // fetch a whole subtree in one request does. kElementNotAvailable when the root does not
   // answer.
   virtual Result<SnapshotRef> TakeSnapshot(const ElementRef& root, TreeScope scope);
+  // Begins watching `root`'s subtree for changes; null (status kOk) when the platform tells of
+  // none, and then every look is taken anew.
+  virtual Result<ChangeWatchRef> WatchChanges(const ElementRef& root);
 };
 using AutomationRef = std::shared_ptr<Automation>;
 

@@ -176,6 +176,9 @@ class CountingAutomation final : public Automation {
     }
     return {taken.status, counted};
   }
+  Result<ChangeWatchRef> WatchChanges(const ElementRef& root) override {
+    return Counted(calls_, "WatchChanges", inner_->WatchChanges(Inner(root)));
+  }
 
  private:
   AutomationCalls& calls_;

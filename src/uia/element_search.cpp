@@ -53,6 +53,7 @@ bool uiInit(UiaContext& ctx) {
   if (!walker.ok() || !walker.value) return false;
   ctx.Automation = automation.value;
   ctx.Conditions.clear();
+  ctx.Looks.Clear();
   ctx.elmDesktop = desktop.value;
   ctx.ControlWalker = walker.value;
   ctx.Initialized = true;

@@ -4,7 +4,8 @@ namespace trel::uia {
 
 LookUntilEnd uiLookUntil(UiaContext& ctx, const ElementRef& root, TreeScope scope,
                          std::chrono::milliseconds limit,
-                         const std::function<int32_t(const Snapshot&)>& seek, SnapshotRef first) {
+                         const std::function<int32_t(const Snapshot&)>& seek, SnapshotRef first,
+                         LookCache* kept) {
   LookUntilEnd out;
   if (!ctx.Automation || !root) {
     out.end = PollEnd::GaveUp;
@@ -18,7 +19,8 @@ LookUntilEnd uiLookUntil(UiaContext& ctx, const ElementRef& root, TreeScope scop
           out.look = std::move(first);
           first.reset();
         } else {
-          auto look = ctx.Automation->TakeSnapshot(root, scope);
+          auto look = kept ? kept->Look(*ctx.Automation, ctx.clock, root, scope)
+                           : ctx.Automation->TakeSnapshot(root, scope);
           out.status = look.status;
           out.look.reset();
           if (look.status == kEFail || look.status == kElementNotAvailable) return true;

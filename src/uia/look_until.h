@@ -23,10 +23,11 @@ struct LookUntilEnd {
 // (Met) or `limit` has passed (TimedOut). `first`, when given, is a look already taken: the first
 // pause is made and it is sought in before any new look. A look that the platform fails with
 // E_FAIL (a page rebuilding), of a root that does not answer yet, or whose root does not answer
-// in it, is taken again; any other failure, or an empty look, gives up (GaveUp).
+// in it, is taken again; any other failure, or an empty look, gives up (GaveUp). With `kept`,
+// each look comes from it: one the page has told of no change since is handed out again.
 LookUntilEnd uiLookUntil(UiaContext& ctx, const ElementRef& root, TreeScope scope,
                          std::chrono::milliseconds limit,
                          const std::function<int32_t(const Snapshot&)>& seek,
-                         SnapshotRef first = nullptr);
+                         SnapshotRef first = nullptr, LookCache* kept = nullptr);
 
 }  // namespace trel::uia

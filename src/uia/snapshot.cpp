@@ -171,4 +171,8 @@ Result<SnapshotRef> Automation::TakeSnapshot(const ElementRef& root, TreeScope s
   return SnapshotByCalls(*this, root, scope);
 }
 
+Result<ChangeWatchRef> Automation::WatchChanges(const ElementRef& /*root*/) {
+  return {kOk, nullptr};
+}
+
 }  // namespace trel::uia

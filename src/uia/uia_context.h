@@ -10,6 +10,7 @@
 #include "common/clock.h"
 #include "common/event_pump.h"
 #include "uia/automation.h"
+#include "uia/look_cache.h"
 
 namespace trel::uia {
 
@@ -36,6 +37,8 @@ struct UiaContext {
   // The conditions made so far, by what they search for (name, control type, automation id,
   // class name): a condition never changes, so each is made once.
   std::map<std::tuple<std::string, int32_t, std::string, std::string>, ConditionRef> Conditions;
+  // The last look at the viewer, handed out again while the page tells of no change in it.
+  LookCache Looks;
   // How long the walk waits for the next item to be shown.
   std::chrono::seconds DefaultWait{10};
   bool Initialized = false;

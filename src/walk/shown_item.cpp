@@ -22,10 +22,12 @@ std::string NameRead(const uia::Snapshot& look, int32_t row) {
 
 }  // namespace
 
-uia::SnapshotRef TakeViewerLook(WalkContext& w) {
+uia::SnapshotRef TakeViewerLook(WalkContext& w, ViewerLook taken) {
   const auto& viewer = w.run.elm.elmViewer;
   if (!viewer || !w.uia.Automation) return nullptr;
-  auto look = w.uia.Automation->TakeSnapshot(viewer, TreeScope::Subtree);
+  auto look = taken == ViewerLook::Anew
+                  ? w.uia.Automation->TakeSnapshot(viewer, TreeScope::Subtree)
+                  : w.uia.Looks.Look(*w.uia.Automation, w.uia.clock, viewer, TreeScope::Subtree);
   if (!look.ok() || !look.value) {
     NoteNoLook(w);
     return nullptr;

@@ -20,9 +20,13 @@ struct PanelMarks {
   bool operator==(const PanelMarks&) const = default;
 };
 
+// How a look at the viewer is had: the last one handed out again while the page has told of no
+// change since (uia/look_cache.h), or one taken anew whatever the page told.
+enum class ViewerLook { KeptWhileUnchanged, Anew };
+
 // The viewer read at once, in one request: a look at the page. Null when the viewer does not
 // answer.
-uia::SnapshotRef TakeViewerLook(WalkContext& w);
+uia::SnapshotRef TakeViewerLook(WalkContext& w, ViewerLook taken = ViewerLook::KeptWhileUnchanged);
 
 // The "詳細" headings of the look, in document order.
 std::vector<int32_t> DetailsHeadingsIn(WalkContext& w, const uia::Snapshot& look);

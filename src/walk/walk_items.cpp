@@ -41,15 +41,17 @@ std::optional<HeadingFound> FindDetails(WalkContext& w, std::chrono::millisecond
   auto& ctx = w.uia;
   const ElementRef& viewer = w.run.elm.elmViewer;
   if (!ctx.Automation || !viewer) return std::nullopt;
-  const uia::LookUntilEnd looked =
-      uia::uiLookUntil(ctx, viewer, TreeScope::Subtree, wait, [&w](const uia::Snapshot& look) {
+  const uia::LookUntilEnd looked = uia::uiLookUntil(
+      ctx, viewer, TreeScope::Subtree, wait,
+      [&w](const uia::Snapshot& look) {
         NoteLook(w, look);
         const int32_t heading = look.FindFirst(
             0, TreeScope::Descendants, {.name = w.ids.details_heading, .control_type = uia::kText});
         return heading != uia::Snapshot::kNone && look.at(heading).NameRead()
                    ? heading
                    : uia::Snapshot::kNone;
-      });
+      },
+      nullptr, &ctx.Looks);
   if (looked.end != uia::PollEnd::Met) {
     uia::NoteFailure(
         ctx, "TakeSnapshot", looked.status,
@@ -169,7 +171,8 @@ PanelShown ReadPanelShown(WalkContext& w) {
   if (judged.list_id.empty() || !judged.date_row || !judged.file_row) return PanelShown::Other;
   const uia::RuntimeId& date_id = RuntimeIdOnce(judged.date_row, judged.date_row_id);
   const uia::RuntimeId& file_id = RuntimeIdOnce(judged.file_row, judged.file_row_id);
-  const uia::SnapshotRef look = TakeViewerLook(w);
+  // Taken anew: a change the platform has not told of yet must not hide behind the press.
+  const uia::SnapshotRef look = TakeViewerLook(w, ViewerLook::Anew);
   bool answers = false;
   if (look) {
     const int32_t list = look->WithRuntimeId(judged.list_id);

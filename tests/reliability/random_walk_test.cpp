@@ -98,7 +98,7 @@ class RandomRun {
   // `timing`: when given, the page's timing faults of each item are drawn from these, the faults
   // of the presses of a recorded trace, in place of the draws of their own.
   RandomRun(unsigned seed, Totals& totals, const std::vector<simcmd::PressFaults>* timing = nullptr)
-      : rng_(seed), seed_(seed), totals_(totals), timing_(timing) {}
+      : rng_(seed), events_rng_(seed ^ 0x5bd1e995u), seed_(seed), totals_(totals), timing_(timing) {}
 
   void Run() {
     const std::string docs = MakeTempDir();
@@ -195,7 +195,7 @@ class RandomRun {
           " free " + std::to_string(c.storage_free_too) + " page wakes " +
           std::to_string(wakes_ms_) + " address mode " +
           std::to_string(static_cast<int>(address_mode_)) + " tree update " +
-          std::to_string(tree_update_ms_) + "\n";
+          std::to_string(tree_update_ms_) + " " + events_ + "\n";
       for (std::size_t i = 0; i < items_.size(); ++i) {
         const auto& it = items_[i];
         dump += it.id + (it.video ? " video " : " photo ") + it.date_row +
@@ -493,6 +493,19 @@ class RandomRun {
       b.tree_update_ms = tree_update_ms_ = Between(1, 300);
       b.press_update_ms = Between(19, 75);
     }
+    // The platform tells of the tree's changes a little late, as UI Automation's events come on
+    // a thread of their own; now and then it loses some, and the looks the walk keeps are then
+    // as old as it keeps them (a lag of their own on top of the tree's).
+    auto events_between = [this](int lo, int hi) {
+      return std::uniform_int_distribution<int>(lo, hi)(events_rng_);
+    };
+    if (events_between(0, 1) == 1) b.events_late_ms = events_between(1, 40);
+    if (events_between(1, 10) == 1) {
+      b.events_lost_every = events_between(1, 4);
+      sound_ = false;
+    }
+    events_ = "events late " + std::to_string(b.events_late_ms) + " lost every " +
+              std::to_string(b.events_lost_every);
     // A panel that comes later than the walk's wait for it (a second, then once more after a
     // step back and forth, which shows it as late again) is a wait beyond its limit.
     // The same for a trash button that is enabled more than a second after the press, which may
@@ -632,6 +645,8 @@ class RandomRun {
   }
 
   std::mt19937 rng_;
+  // The platform's change events, drawn apart so that every other draw of a seed stays the same.
+  std::mt19937 events_rng_;
   unsigned seed_;
   Totals& totals_;
   const std::vector<simcmd::PressFaults>* timing_;
@@ -647,6 +662,7 @@ class RandomRun {
   int wakes_ms_ = 0;
   bool sound_ = true;  // see DrawPageFaults
   int tree_update_ms_ = 0;
+  std::string events_;
   int injected_ = 0;  // platform faults and End presses injected
   // A page that wakes this long after the first question wakes only after the start-up's wait.
   static constexpr int kNeverInTimeMs = 10'500;

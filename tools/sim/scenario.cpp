@@ -394,7 +394,7 @@ void ReadBrowser(const JsonValue& browser, sim::SimBrowser& b) {
   Members bm(browser, "\"browser\"",
              {"windows", "photos_window", "page_title", "info_panel_open", "next_button",
               "trash_button", "document_value", "wakes_ms", "minimized", "tree_update_ms",
-              "press_update_ms", "dialog_hides_page"});
+              "press_update_ms", "dialog_hides_page", "events_late_ms", "events_lost_every"});
   b.windows = bm.Texts("windows").value_or(std::vector<std::string>{});
   b.photos_window = bm.Bool("photos_window").value_or(true);
   b.page_title = bm.Text("page_title");
@@ -406,6 +406,12 @@ void ReadBrowser(const JsonValue& browser, sim::SimBrowser& b) {
   b.minimized = bm.Bool("minimized").value_or(false);
   b.dialog_hides_page = bm.Bool("dialog_hides_page").value_or(false);
   b.tree_update_ms = bm.Int("tree_update_ms").value_or(0);
+  b.events_late_ms = bm.Int("events_late_ms").value_or(0);
+  if (b.events_late_ms < 0 || b.events_late_ms > 1000)
+    Bad(*bm.Find("events_late_ms"), "\"events_late_ms\" must be a whole number from 0 to 1000");
+  b.events_lost_every = bm.Int("events_lost_every").value_or(0);
+  if (b.events_lost_every < 0)
+    Bad(*bm.Find("events_lost_every"), "\"events_lost_every\" must not be below 0");
   if (const JsonValue* press = bm.Find("press_update_ms")) {
     b.press_update_ms = *bm.Int("press_update_ms");
     if (b.press_update_ms < 3 || b.press_update_ms > 1000)
