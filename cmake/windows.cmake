@@ -8,6 +8,7 @@ trelbick_layer(win32 src/win32 LINKS uia window ole32 oleaut32 uuid shell32 SOUR
   src/win32/com_automation.cpp
   src/win32/com_runtime_id.cpp
   src/win32/com_snapshot.cpp
+  src/win32/com_change_watch.cpp
   src/win32/win_shell.cpp
   src/win32/win_text.cpp
   src/win32/win_clock.cpp

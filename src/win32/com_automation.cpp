@@ -7,6 +7,7 @@
 #include <uiautomationclient.h>
 // clang-format on
 
+#include "win32/com_change_watch.h"
 #include "win32/com_ptr.h"
 #include "win32/com_runtime_id.h"
 #include "win32/com_snapshot.h"
@@ -253,6 +254,13 @@ class ComAutomation final : public uia::Automation {
     const auto* e = dynamic_cast<const ComElement*>(root.get());
     if (!e) return {E_INVALIDARG, nullptr};
     return snapshots_.Take(e->Get(), scope);
+  }
+
+  // UI Automation's structure-changed and property-changed events on the subtree.
+  Result<uia::ChangeWatchRef> WatchChanges(const uia::ElementRef& root) override {
+    const auto* e = dynamic_cast<const ComElement*>(root.get());
+    if (!e) return {E_INVALIDARG, nullptr};
+    return WatchComChanges(a_.Get(), e->Get());
   }
 
  private:

@@ -98,7 +98,11 @@ class RandomRun {
   // `timing`: when given, the page's timing faults of each item are drawn from these, the faults
   // of the presses of a recorded trace, in place of the draws of their own.
   RandomRun(unsigned seed, Totals& totals, const std::vector<simcmd::PressFaults>* timing = nullptr)
-      : rng_(seed), events_rng_(seed ^ 0x5bd1e995u), seed_(seed), totals_(totals), timing_(timing) {}
+      : rng_(seed),
+        events_rng_(seed ^ 0x5bd1e995u),
+        seed_(seed),
+        totals_(totals),
+        timing_(timing) {}
 
   void Run() {
     const std::string docs = MakeTempDir();

@@ -88,6 +88,15 @@ TEST_F(SimCommand, BuiltInSampleIsATestRun) {
   EXPECT_EQ(Get(Get(report, "controls"), "chkLog").boolean, true);
 }
 
+// The sample's one late heading is waited for with looks the page has told of no change since
+// (kept, no call); its items cost a few looks and presses each.
+TEST_F(SimCommand, BuiltInSampleCostsAFewCallsAnItem) {
+  ASSERT_EQ(Run({}), 0) << err.str();
+  const JsonValue calls = Get(Report(), "automation_calls");
+  EXPECT_LE(Get(calls, "per_item").number, 12.0);
+  EXPECT_EQ(Get(Get(calls, "by_kind"), "WatchChanges").number, 1);
+}
+
 TEST_F(SimCommand, RealRunDeletesTheTargets) {
   ASSERT_EQ(Run({ScenarioPath("real_run.json")}), 0) << err.str();
   const JsonValue report = Report();

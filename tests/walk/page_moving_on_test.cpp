@@ -94,6 +94,45 @@ INSTANTIATE_TEST_SUITE_P(
         MovingCase{"LatePressNoAddress", 0, 240, false, 50, 0, false, false}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// A platform that tells of the page's changes late or never: the viewer's looks the walk keeps
+// meanwhile are old, so the check of the panel right before the trash press, taken anew, is what
+// sees the target leave by itself at any moment. No address to tell it either.
+struct UntoldCase {
+  int moves_on_ms;
+  int events_late_ms;
+  int events_lost_every;
+};
+
+class UntoldMoveOn : public MovingPage, public ::testing::WithParamInterface<UntoldCase> {};
+
+TEST_P(UntoldMoveOn, TrashesOnlyTheItemJudged) {
+  const UntoldCase& c = GetParam();
+  sim::SimItem target = Target("T2", "2024年5月1日");
+  target.moves_on_ms = c.moves_on_ms;
+  sim::SimBrowser browser;
+  browser.document_value = false;
+  browser.events_late_ms = c.events_late_ms;
+  browser.events_lost_every = c.events_lost_every;
+  Walk({Own("n1", "2024年6月1日"), target, Target("T3", "2024年4月1日"), Own("n4", "2024年3月1日")},
+       browser);
+  ExpectOnlyJudgedTargetsTrashed();
+}
+
+std::vector<UntoldCase> UntoldMoves() {
+  std::vector<UntoldCase> cases;
+  for (int at = 100; at < 600; at += 5) {
+    cases.push_back({at, 0, 1});
+    cases.push_back({at, 200, 0});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, UntoldMoveOn, ::testing::ValuesIn(UntoldMoves()),
+                         [](const auto& p) {
+                           return "At" + std::to_string(p.param.moves_on_ms) + "ms" +
+                                  (p.param.events_lost_every ? "Untold" : "Told200msLate");
+                         });
+
 // A page that hides its info panel behind its confirmation dialog: the address alone tells which
 // item the dialog is for; with no address, nothing does, and nothing goes to the trash.
 TEST_F(MovingPage, PanelHiddenBehindTheDialogIsCheckedByTheAddressAlone) {

@@ -10,6 +10,7 @@
 
 #include "fake_uia.h"
 #include "server_page.h"
+#include "win32/com_automation.h"
 
 namespace trel::test {
 namespace {
@@ -116,6 +117,42 @@ TEST_F(UiaServer, RefusesWhatThePlatformRefuses) {
   VARIANT value;
   EXPECT_EQ(desktop_->GetCurrentPropertyValue(99, &value), E_INVALIDARG);
   button->Release();
+}
+
+// The tool's watch, on the server's automation object: a press that moves the viewer on is told
+// of on the server's own thread, and the watch's handlers are gone with it.
+TEST_F(UiaServer, TellsTheToolsWatchOfTheChangesWithinASubtree) {
+  const uia::AutomationRef automation = win32::WrapAutomation(automation_);
+  const uia::ElementRef desktop = win32::WrapElement(desktop_);
+  auto watch = automation->WatchChanges(desktop);
+  ASSERT_TRUE(watch.ok());
+  ASSERT_TRUE(watch.value);
+  Sleep(50);
+  const uint64_t before = watch.value->Changes();
+  // The page is the process's: other tests may have pressed through it, so the viewer is moved
+  // by whichever of its buttons can be pressed.
+  uia::InvokePatternRef press;
+  for (const char* button : {"次の写真を表示", "前の写真を表示"}) {
+    auto name = automation->CreatePropertyCondition(uia::kNamePropertyId, std::string(button));
+    ASSERT_TRUE(name.ok());
+    auto found = desktop->FindFirst(uia::TreeScope::Subtree, name.value);
+    if (!found.ok() || !found.value) continue;
+    auto pattern = found.value->GetCurrentPattern(uia::kInvokePatternId);
+    if (pattern.ok() && pattern.value) press = pattern.value->AsInvokePattern();
+    if (press) break;
+  }
+  ASSERT_TRUE(press);
+  ASSERT_EQ(press->Invoke(), uia::kOk);
+  uint64_t after = before;
+  for (int i = 0; i < 200 && after == before; ++i) {
+    Sleep(5);
+    after = watch.value->Changes();
+  }
+  EXPECT_GT(after, before);
+  // The handlers go with the watch; a new watch on the same element is served.
+  watch.value.reset();
+  auto again = automation->WatchChanges(desktop);
+  EXPECT_TRUE(again.ok() && again.value);
 }
 
 TEST_F(UiaServer, AnswersNotImplementedToTheRest) {

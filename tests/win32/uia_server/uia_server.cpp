@@ -59,10 +59,30 @@ std::atomic<long> g_server_locks{0};
 std::map<std::string, long> g_page_calls;
 long g_page_calls_total = 0;
 
-void Called(const char* method) {
-  ++g_page_calls[method];
-  ++g_page_calls_total;
-}
+// The page is one simulated browser, asked by the tool's calls and by the thread that tells of
+// its changes: each holds this lock while it does (a critical section: the same thread may take
+// it again).
+CRITICAL_SECTION g_page_lock;
+
+class PageLock {
+ public:
+  PageLock() { EnterCriticalSection(&g_page_lock); }
+  ~PageLock() { LeaveCriticalSection(&g_page_lock); }
+  PageLock(const PageLock&) = delete;
+  PageLock& operator=(const PageLock&) = delete;
+};
+
+// One of the tool's calls that reaches the page: counted, and holding the page while it lasts.
+class PageCall {
+ public:
+  explicit PageCall(const char* method) {
+    ++g_page_calls[method];
+    ++g_page_calls_total;
+  }
+
+ private:
+  PageLock lock_;
+};
 
 // A variable of the process's environment (as the program sees it, also when it set it itself).
 std::wstring Env(const wchar_t* name) {
@@ -359,7 +379,7 @@ HRESULT STDMETHODCALLTYPE ElFindFirst(IUIAutomationElement* self, TreeScope scop
     return Refuse("FindFirst", "scope " + std::to_string(static_cast<int>(scope)), E_INVALIDARG);
   CondObj* c = OwnCondition(condition);
   if (c == nullptr) return Refuse("FindFirst", "a condition that is not its own", E_INVALIDARG);
-  Called("FindFirst");
+  const PageCall call("FindFirst");
   auto result = Live(self)->FindFirst(static_cast<trel::uia::TreeScope>(scope), c->payload);
   if (!result.ok()) return result.status;
   if (result.value) *found = NewElement(result.value);
@@ -375,7 +395,7 @@ HRESULT STDMETHODCALLTYPE ElFindAll(IUIAutomationElement* self, TreeScope scope,
     return Refuse("FindAll", "scope " + std::to_string(static_cast<int>(scope)), E_INVALIDARG);
   CondObj* c = OwnCondition(condition);
   if (c == nullptr) return Refuse("FindAll", "a condition that is not its own", E_INVALIDARG);
-  Called("FindAll");
+  const PageCall call("FindAll");
   auto result = Live(self)->FindAll(static_cast<trel::uia::TreeScope>(scope), c->payload);
   if (!result.ok()) return result.status;
   // As older platforms and Wine do when asked: S_OK with no array when nothing matches.
@@ -394,7 +414,7 @@ BSTR Bstr(const std::string& utf8) {
 HRESULT STDMETHODCALLTYPE ElName(IUIAutomationElement* self, BSTR* out) {
   if (out == nullptr) return Refuse("get_CurrentName", "null out-pointer", E_POINTER);
   *out = nullptr;
-  Called("get_CurrentName");
+  const PageCall call("get_CurrentName");
   auto name = Live(self)->CurrentName();
   if (!name.ok()) return name.status;
   *out = Bstr(name.value);
@@ -404,7 +424,7 @@ HRESULT STDMETHODCALLTYPE ElName(IUIAutomationElement* self, BSTR* out) {
 HRESULT STDMETHODCALLTYPE ElType(IUIAutomationElement* self, CONTROLTYPEID* out) {
   if (out == nullptr) return Refuse("get_CurrentControlType", "null out-pointer", E_POINTER);
   *out = 0;
-  Called("get_CurrentControlType");
+  const PageCall call("get_CurrentControlType");
   auto type = Live(self)->CurrentControlType();
   if (!type.ok()) return type.status;
   *out = type.value;
@@ -414,7 +434,7 @@ HRESULT STDMETHODCALLTYPE ElType(IUIAutomationElement* self, CONTROLTYPEID* out)
 HRESULT STDMETHODCALLTYPE ElEnabled(IUIAutomationElement* self, BOOL* out) {
   if (out == nullptr) return Refuse("get_CurrentIsEnabled", "null out-pointer", E_POINTER);
   *out = FALSE;
-  Called("get_CurrentIsEnabled");
+  const PageCall call("get_CurrentIsEnabled");
   auto enabled = Live(self)->CurrentIsEnabled();
   if (!enabled.ok()) return enabled.status;
   *out = enabled.value ? TRUE : FALSE;
@@ -426,7 +446,7 @@ HRESULT STDMETHODCALLTYPE ElProperty(IUIAutomationElement* self, PROPERTYID id, 
   VariantInit(out);
   if (id < 30000 || id >= 30200)
     return Refuse("GetCurrentPropertyValue", "property " + std::to_string(id), E_INVALIDARG);
-  Called("GetCurrentPropertyValue");
+  const PageCall call("GetCurrentPropertyValue");
   ElementRef& e = Live(self);
   switch (id) {
     case UIA_NamePropertyId: {
@@ -473,7 +493,7 @@ HRESULT STDMETHODCALLTYPE ElPattern(IUIAutomationElement* self, PATTERNID id, IU
   *out = nullptr;
   if (id < 10000 || id >= 10050)
     return Refuse("GetCurrentPattern", "pattern " + std::to_string(id), E_INVALIDARG);
-  Called("GetCurrentPattern");
+  const PageCall call("GetCurrentPattern");
   auto pattern = Live(self)->GetCurrentPattern(id);
   if (!pattern.ok()) return pattern.status;
   if (!pattern.value) return S_OK;
@@ -496,7 +516,7 @@ SAFEARRAY* IdArray(const trel::uia::RuntimeId& id) {
 HRESULT STDMETHODCALLTYPE ElRuntimeId(IUIAutomationElement* self, SAFEARRAY** out) {
   if (out == nullptr) return Refuse("GetRuntimeId", "null out-pointer", E_POINTER);
   *out = nullptr;
-  Called("GetRuntimeId");
+  const PageCall call("GetRuntimeId");
   auto id = Live(self)->GetRuntimeId();
   if (!id.ok()) return id.status;
   *out = IdArray(id.value);
@@ -723,7 +743,7 @@ HRESULT STDMETHODCALLTYPE ElBuildCache(IUIAutomationElement* self,
   const CacheRequestState& state = r->payload;
   if (state.filter != CacheRequestState::Filter::RawView)
     return NotServed("BuildUpdatedCache", "a tree filter other than the raw view");
-  Called("BuildUpdatedCache");
+  const PageCall call("BuildUpdatedCache");
   auto taken =
       g_world->automation->TakeSnapshot(Live(self), static_cast<trel::uia::TreeScope>(state.scope));
   if (!taken.ok()) return taken.status;
@@ -853,7 +873,7 @@ HRESULT STDMETHODCALLTYPE WaNext(IUIAutomationTreeWalker* self, IUIAutomationEle
   ElementObj* e = OwnElement(element);
   if (e == nullptr)
     return Refuse("GetNextSiblingElement", "an element that is not its own", E_INVALIDARG);
-  Called("GetNextSiblingElement");
+  const PageCall call("GetNextSiblingElement");
   auto next =
       reinterpret_cast<WalkerObj*>(self)->payload->GetNextSiblingElement(e->payload.element);
   if (!next.ok()) return next.status;
@@ -1032,10 +1052,122 @@ HRESULT STDMETHODCALLTYPE AuCompareElements(IUIAutomation*, IUIAutomationElement
   ElementObj* eb = OwnElement(b);
   if (ea == nullptr || eb == nullptr)
     return Refuse("CompareElements", "an element that is not its own", E_INVALIDARG);
-  Called("CompareElements");
+  const PageCall call("CompareElements");
   auto ia = ea->payload.element->GetRuntimeId();
   auto ib = eb->payload.element->GetRuntimeId();
   *same = ia.ok() && ib.ok() && ia.value == ib.value ? TRUE : FALSE;
+  return S_OK;
+}
+
+// --- the page's change events ---------------------------------------------------------------
+
+// The server tells of the page's changes as UI Automation does, on a thread of its own: every
+// millisecond or so it asks the simulated browser what changed within each watched subtree
+// (sim_change_watch.h) and tells the handler registered there: a structure handler that the
+// subtree's children were invalidated, a property handler that a name changed (the tool counts
+// every event alike).
+struct Registration {
+  ElementRef root;
+  bool structure = false;
+  IUnknown* handler = nullptr;  // a reference of the server's own
+  trel::uia::ChangeWatchRef watch;
+  uint64_t told = 0;
+};
+std::vector<Registration> g_registrations;
+bool g_telling = false;
+
+DWORD WINAPI TellChanges(void*) {
+  while (true) {
+    Sleep(1);
+    const PageLock page;
+    for (Registration& r : g_registrations) {
+      const uint64_t changes = r.watch->Changes();
+      if (changes == r.told) continue;
+      r.told = changes;
+      IUIAutomationElement* sender = NewElement(r.root);
+      if (r.structure) {
+        auto* h = reinterpret_cast<IUIAutomationStructureChangedEventHandler*>(r.handler);
+        h->lpVtbl->HandleStructureChangedEvent(h, sender, StructureChangeType_ChildrenInvalidated,
+                                               nullptr);
+      } else {
+        auto* h = reinterpret_cast<IUIAutomationPropertyChangedEventHandler*>(r.handler);
+        VARIANT name;
+        VariantInit(&name);
+        h->lpVtbl->HandlePropertyChangedEvent(h, sender, UIA_NamePropertyId, name);
+      }
+      sender->lpVtbl->Release(sender);
+    }
+  }
+  return 0;
+}
+
+HRESULT Register(const char* method, IUIAutomationElement* element, TreeScope scope,
+                 IUIAutomationCacheRequest* request, IUnknown* handler, bool structure) {
+  if (OwnElement(element) == nullptr)
+    return Refuse(method, "an element that is not its own", E_INVALIDARG);
+  if (handler == nullptr) return Refuse(method, "no handler", E_POINTER);
+  if (request != nullptr) return NotServed(method, "a cache request with the events");
+  if (scope != TreeScope_SubTree) return NotServed(method, "a scope other than the subtree");
+  const PageCall call(method);
+  auto watch = g_world->automation->WatchChanges(Live(element));
+  if (!watch.ok() || !watch.value) return watch.ok() ? E_FAIL : watch.status;
+  handler->lpVtbl->AddRef(handler);
+  g_registrations.push_back(Registration{Live(element), structure, handler, watch.value, 0});
+  if (!g_telling) {
+    HANDLE thread = CreateThread(nullptr, 0, TellChanges, nullptr, 0, nullptr);
+    if (thread != nullptr) CloseHandle(thread);
+    g_telling = thread != nullptr;
+  }
+  return S_OK;
+}
+
+HRESULT Unregister(const char* method, IUIAutomationElement* element, IUnknown* handler,
+                   bool structure) {
+  if (OwnElement(element) == nullptr)
+    return Refuse(method, "an element that is not its own", E_INVALIDARG);
+  const PageLock page;
+  for (auto it = g_registrations.begin(); it != g_registrations.end(); ++it) {
+    if (it->structure != structure || it->handler != handler || it->root != Live(element)) continue;
+    it->handler->lpVtbl->Release(it->handler);
+    g_registrations.erase(it);
+    return S_OK;
+  }
+  return Refuse(method, "a handler not registered there", E_INVALIDARG);
+}
+
+HRESULT STDMETHODCALLTYPE AuAddStructure(IUIAutomation*, IUIAutomationElement* element,
+                                         TreeScope scope, IUIAutomationCacheRequest* request,
+                                         IUIAutomationStructureChangedEventHandler* handler) {
+  return Register("AddStructureChangedEventHandler", element, scope, request,
+                  reinterpret_cast<IUnknown*>(handler), true);
+}
+
+HRESULT STDMETHODCALLTYPE AuAddProperties(IUIAutomation*, IUIAutomationElement* element,
+                                          TreeScope scope, IUIAutomationCacheRequest* request,
+                                          IUIAutomationPropertyChangedEventHandler* handler,
+                                          PROPERTYID* properties, int count) {
+  if (properties == nullptr || count <= 0)
+    return Refuse("AddPropertyChangedEventHandlerNativeArray", "no properties", E_INVALIDARG);
+  return Register("AddPropertyChangedEventHandlerNativeArray", element, scope, request,
+                  reinterpret_cast<IUnknown*>(handler), false);
+}
+
+HRESULT STDMETHODCALLTYPE AuRemoveStructure(IUIAutomation*, IUIAutomationElement* element,
+                                            IUIAutomationStructureChangedEventHandler* handler) {
+  return Unregister("RemoveStructureChangedEventHandler", element,
+                    reinterpret_cast<IUnknown*>(handler), true);
+}
+
+HRESULT STDMETHODCALLTYPE AuRemoveProperties(IUIAutomation*, IUIAutomationElement* element,
+                                             IUIAutomationPropertyChangedEventHandler* handler) {
+  return Unregister("RemovePropertyChangedEventHandler", element,
+                    reinterpret_cast<IUnknown*>(handler), false);
+}
+
+HRESULT STDMETHODCALLTYPE AuRemoveAll(IUIAutomation*) {
+  const PageLock page;
+  for (Registration& r : g_registrations) r.handler->lpVtbl->Release(r.handler);
+  g_registrations.clear();
   return S_OK;
 }
 
@@ -1051,7 +1183,7 @@ ULONG STDMETHODCALLTYPE InRelease(void* self) {
   return ReleaseOf<InvokeObj>(self);
 }
 HRESULT STDMETHODCALLTYPE InInvoke(void* self) {
-  Called("Invoke");
+  const PageCall call("Invoke");
   const HRESULT hr = static_cast<InvokeObj*>(self)->payload->Invoke();
   WriteState();
   return hr;
@@ -1174,6 +1306,11 @@ void BuildVtables() {
   g_automation_vtbl.CreateAndCondition = AuAnd;
   g_automation_vtbl.get_RawViewCondition = AuRawView;
   g_automation_vtbl.CreateCacheRequest = AuCacheRequest;
+  g_automation_vtbl.AddStructureChangedEventHandler = AuAddStructure;
+  g_automation_vtbl.AddPropertyChangedEventHandlerNativeArray = AuAddProperties;
+  g_automation_vtbl.RemoveStructureChangedEventHandler = AuRemoveStructure;
+  g_automation_vtbl.RemovePropertyChangedEventHandler = AuRemoveProperties;
+  g_automation_vtbl.RemoveAllEventHandlers = AuRemoveAll;
 }
 
 }  // namespace
@@ -1181,7 +1318,10 @@ void BuildVtables() {
 extern "C" {
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) BuildVtables();
+  if (reason == DLL_PROCESS_ATTACH) {
+    InitializeCriticalSection(&g_page_lock);
+    BuildVtables();
+  }
   if (reason == DLL_PROCESS_DETACH) {
     WriteState();
     std::string calls;
