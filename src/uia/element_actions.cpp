@@ -23,9 +23,11 @@ InvokePatternRef AskPattern(const ElementRef& element, int32_t pattern_id, Statu
   return pattern.value->AsInvokePattern();
 }
 
-// Calls Invoke; a failure it reports is noted.
+// Calls Invoke; a failure it reports is noted. The look kept before the press is not handed out
+// after it.
 PressOutcome CallInvoke(UiaContext& ctx, const InvokePatternRef& pattern,
                         const uia::CallSite& where) {
+  ctx.Looks.Forget();
   const Status status = pattern->Invoke();
   if (Succeeded(status)) return PressOutcome::Pressed;
   NoteFailure(ctx, "Invoke", status, "the press reported a failure", where);

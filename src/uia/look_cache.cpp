@@ -21,7 +21,8 @@ bool LookCache::KeptLookHolds(Clock& clock, const ElementRef& root, TreeScope sc
 
 Result<SnapshotRef> LookCache::Look(Automation& automation, Clock& clock, const ElementRef& root,
                                     TreeScope scope) {
-  if (KeptLookHolds(clock, root, scope)) {
+  last_was_kept_ = KeptLookHolds(clock, root, scope);
+  if (last_was_kept_) {
     ++kept_looks_;
     return {kOk, look_};
   }

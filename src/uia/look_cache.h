@@ -26,8 +26,13 @@ class LookCache {
                            TreeScope scope);
   // Forgets the look and the watch (a new automation object).
   void Clear();
+  // Forgets the look, keeping the watch: called at each of the tool's own presses. The change a
+  // press makes may be told of late, so no look taken before it is handed out after it.
+  void Forget() { look_.reset(); }
   // How many looks were handed out again, costing no call.
   int64_t kept_looks() const { return kept_looks_; }
+  // The last look handed out was the one kept, not one taken then.
+  bool last_was_kept() const { return last_was_kept_; }
 
  private:
   bool KeptLookHolds(Clock& clock, const ElementRef& root, TreeScope scope);
@@ -39,6 +44,7 @@ class LookCache {
   uint64_t changes_ = 0;
   WaitTime taken_{};
   int64_t kept_looks_ = 0;
+  bool last_was_kept_ = false;
 };
 
 }  // namespace trel::uia

@@ -14,6 +14,9 @@ std::optional<std::string> AddressWatch::Read(WalkContext& w) {
   last_read_ = now;
   const std::optional<std::string> address = uia::uiValueText(w.run.elm.elmDocument);
   w.run.Observed.Address(now, address);
+  // A look kept from before the address changed may not show the change yet (the platform tells
+  // of changes late): the look that follows is taken anew.
+  if (address != address_) w.uia.Looks.Forget();
   const AddressSeen seen = See(now, address, w.run.Address);
   if (seen.moved_by_itself) {
     // The lists in the viewer now are of items the page left.

@@ -514,6 +514,16 @@ Located Locate(WalkContext& w, bool& stepped, ShownBack* shown_back, AddressWatc
   return Located::Found;
 }
 
+// Whether the info lists of the look the panel was located in are still the viewer's. A look
+// kept while the page told of no change may be older than an address change read after it (the
+// platform tells of changes late): then a look taken now must show the same lists.
+bool LocatedStillShown(WalkContext& w) {
+  const auto& elm = w.run.elm;
+  if (!w.uia.Looks.last_was_kept() || !elm.InfoListLook) return true;
+  const uia::SnapshotRef now = TakeViewerLook(w, ViewerLook::Anew);
+  return now && InfoListIdsIn(w, *now) == InfoListIdsIn(w, *elm.InfoListLook);
+}
+
 enum class Moved { Next, LibraryEnd, TimedOut, InfoListLost, LogCancelled };
 
 // How a wait for the next item ended, as the run's observations say it.
@@ -676,7 +686,14 @@ class NextItemWait {
     // located: then the panel found is of an item left.
     const bool checks = w.run.Address == AddressMode::ItemKey;
     std::optional<std::string> key;
-    if (checks) key = watch.Read(w);
+    if (checks) {
+      const int changes = watch.Changes();
+      key = watch.Read(w);
+      if (watch.Changes() != changes && !LocatedStillShown(w)) {
+        waiting_on = nullptr;  // the panel was located in a look older than the change: again
+        return std::nullopt;
+      }
+    }
     // A list of an item the page has since left by itself, or one that a step back showed: wait
     // for it to go.
     if (checks && watch.Left(w, id)) return std::nullopt;

@@ -518,6 +518,14 @@ class RandomRun {
       if (item.gap_ms + b.tree_update_ms > 1'000) sound_ = false;
       if (item.trash_disabled_ms + b.tree_update_ms > 1'000) sound_ = false;
     }
+    // The walk waits 10 s from a press for the next item, and for its address a second more at
+    // most: an item left late, whose old panel stays and whose own panel comes late, may take
+    // longer than that to be shown with its address.
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      const int next_gap = i + 1 < items_.size() ? items_[i + 1].gap_ms : 0;
+      if (items_[i].leave_ms + items_[i].stays_ms + next_gap + b.tree_update_ms + 1'000 > 10'000)
+        sound_ = false;
+    }
     // A heading that comes only after a step back and forth has the item before shown and left
     // twice within the walk's 10 s wait for the next item.
     for (std::size_t i = 0; i + 1 < items_.size(); ++i) {
@@ -766,7 +774,9 @@ std::vector<simcmd::PressFaults> RecordedTiming() {
 // stayed in the viewer beside the one judged, and one kept under a key that the address had
 // taken without following the walk's presses, shown again at the library's end; and one trashed
 // the item after the one judged when a step back and forth began before the walk had read the
-// change its press owed, which the step's first change then took back unseen.
+// change its press owed, which the step's first change then took back unseen; and one that read
+// the page stepped back in a look kept from before the step's press, on a platform that told of
+// the press's change late, and took the panel the step showed for the next item's.
 TEST(RandomWalk, RunsThatOnceWentWrong) {
   for (const unsigned seed :
        {27234u, 37721u, 40935u, 58774u, 86803u, 86836u, 87717u, 92555u, 2047998u, 2049591u,
@@ -778,7 +788,7 @@ TEST(RandomWalk, RunsThatOnceWentWrong) {
   const std::vector<simcmd::PressFaults> timing = RecordedTiming();
   ASSERT_FALSE(timing.empty());
   for (const unsigned seed :
-       {782629u, 757618u, 12713u, 41664u, 14867u, 92074u, 94430u, 23029270u}) {
+       {782629u, 757618u, 12713u, 41664u, 14867u, 92074u, 94430u, 23029270u, 2058174u}) {
     Totals totals;
     RandomRun(seed, totals, &timing).Run();
     EXPECT_EQ(totals.violations, 0) << "seed " << seed << " on the recorded page's timing";

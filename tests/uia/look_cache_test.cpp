@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "uia/element_actions.h"
 #include "uia/uia_fixture.h"
 
 namespace trel::test {
@@ -172,6 +173,26 @@ TEST_F(LookCacheFixture, AFailedLookIsNotHandedOutAgain) {
   EXPECT_EQ(failed.status, uia::kEFail);
   ASSERT_TRUE(Look());
   EXPECT_EQ(tree.snapshot_calls, 3);
+}
+
+}  // namespace
+}  // namespace trel::test
+
+namespace trel::test {
+namespace {
+
+// A press of the tool's own changes the page, and a platform may tell of that late: the look kept
+// from before it is not handed out after it, whatever the page has told.
+TEST_F(LookCacheFixture, ALookKeptFromBeforeAPressIsTakenAnew) {
+  tree.changes_told_late_us = 1'000'000;
+  ASSERT_TRUE(ctx.Looks.Look(*ctx.Automation, clock, parent, TreeScope::Subtree).value);
+  ASSERT_TRUE(ctx.Looks.Look(*ctx.Automation, clock, parent, TreeScope::Subtree).value);
+  EXPECT_EQ(tree.snapshot_calls, 1);
+  EXPECT_TRUE(ctx.Looks.last_was_kept());
+  ASSERT_TRUE(uia::uiPress(ctx, tree.Wrap(row)));
+  ASSERT_TRUE(ctx.Looks.Look(*ctx.Automation, clock, parent, TreeScope::Subtree).value);
+  EXPECT_EQ(tree.snapshot_calls, 2);
+  EXPECT_FALSE(ctx.Looks.last_was_kept());
 }
 
 }  // namespace
