@@ -104,6 +104,13 @@ class RandomRun {
         totals_(totals),
         timing_(timing) {}
 
+  // The platform tells of every change at once: for a seed kept for the page it drew before
+  // the platform's events were drawn.
+  RandomRun& WithEventsAtOnce() {
+    events_at_once_ = true;
+    return *this;
+  }
+
   void Run() {
     const std::string docs = MakeTempDir();
     // A run that went right leaves nothing behind (100,000 runs would fill a disk); one that went
@@ -503,8 +510,8 @@ class RandomRun {
     auto events_between = [this](int lo, int hi) {
       return std::uniform_int_distribution<int>(lo, hi)(events_rng_);
     };
-    if (events_between(0, 1) == 1) b.events_late_ms = events_between(1, 40);
-    if (events_between(1, 10) == 1) {
+    if (!events_at_once_ && events_between(0, 1) == 1) b.events_late_ms = events_between(1, 40);
+    if (!events_at_once_ && events_between(1, 10) == 1) {
       b.events_lost_every = events_between(1, 4);
       sound_ = false;
     }
@@ -659,6 +666,7 @@ class RandomRun {
   std::mt19937 rng_;
   // The platform's change events, drawn apart so that every other draw of a seed stays the same.
   std::mt19937 events_rng_;
+  bool events_at_once_ = false;
   unsigned seed_;
   Totals& totals_;
   const std::vector<simcmd::PressFaults>* timing_;
@@ -809,7 +817,7 @@ TEST(RandomWalk, TwoMovesSeenAsOneAreCountedApart) {
   } runs[] = {{17042675u, false}, {17022410u, true}, {17045710u, true}, {17079623u, true}};
   for (const auto& run : runs) {
     Totals totals;
-    RandomRun(run.seed, totals, run.recorded ? &timing : nullptr).Run();
+    RandomRun(run.seed, totals, run.recorded ? &timing : nullptr).WithEventsAtOnce().Run();
     EXPECT_EQ(totals.violations, 0) << "seed " << run.seed;
     EXPECT_EQ(totals.runs_two_moves_one_change, 1) << "seed " << run.seed;
   }
